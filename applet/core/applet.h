@@ -1,0 +1,12 @@
+// Entry, lifecycle and start-up of the applet.
+#pragma once
+
+#include "demo_app.h"
+
+boolean HandleAppEvent(DemoApp* app, uint16 code, uint16 first, uint32 second);
+void FreeApp(DemoApp* app);
+boolean InitApp(DemoApp* app);
+boolean ResetDemo(DemoApp* app);
+boolean TextureModel(DemoApp* app, I3DModel* model, uint16 part, uint16 bitmapId);
+boolean ShowIntro(DemoApp* app);
+boolean ReleaseMenus(DemoApp* app);

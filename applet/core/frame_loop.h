@@ -1,0 +1,14 @@
+// The frame loop and the animation step.
+#pragma once
+
+#include "demo_app.h"
+
+constexpr int32 FRAME_TIMER_MS = 10;
+constexpr int32 ANIMATION_STEP = 5;
+
+void OnFrameEvent(DemoApp* app, const FrameEvent* event);
+void DrawPage(DemoApp* app);
+void StepAnimation(DemoApp* app);
+boolean RotateModel(DemoApp* app, int32 dx, int32 dy, int32 dz, const Vector* translation,
+                    Matrix* target);
+Mesh* GetModelMesh(DemoApp* app, ModelKind kind);
