@@ -1,0 +1,89 @@
+// The handset as one object: the host's services, the loaded applet module
+// and the applet, driven by events on a real or virtual clock. The headless
+// runner, the window, the web page and the tests all drive the applet
+// through this class.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "applet/platform/aee_module.h"
+
+namespace host {
+
+struct HandsetOptions {
+  int screenWidth = 176;
+  int screenHeight = 208;
+  bool virtualClock = true;   // false: the real clock (window)
+  std::string dataDir;        // resource file and models; empty: the build's data folder
+  std::string logFile;        // debug log; empty: standard error
+  bool logToStderr = true;    // with no log file
+};
+
+// Fault injection: make a named operation ("I3D_StartFrame",
+// "ISHELL_SetTimerEx", "IMENUCTL_Redraw", ...) or an object creation
+// ("create:0x0100A005") fail, the next time or every time, with a status.
+class Faults {
+ public:
+  virtual ~Faults() = default;
+  virtual void failNext(const std::string& operation, int status = 1) = 0;
+  virtual void failAlways(const std::string& operation, int status = 1) = 0;
+  virtual void clear() = 0;
+};
+
+class Handset {
+ public:
+  explicit Handset(HandsetOptions options = {});
+  ~Handset();
+  Handset(const Handset&) = delete;
+  Handset& operator=(const Handset&) = delete;
+
+  // The module: statically linked (its AEEMod_Load) or opened with dlopen.
+  int loadModule(PFNMODLOAD entry);
+  int loadModule(const std::string& sharedLibraryPath);
+  // Creates (or finds) the applet of the class through the module; 0 on success.
+  int createApplet(AECLSID cls);
+  IApplet* applet() const;
+  // Drops the host's reference to the applet, then to the module.
+  void releaseApplet();
+  void unloadModule();
+
+  // Sends one event to the applet at once and returns its answer; then runs
+  // what is due now.
+  bool sendEvent(std::uint16_t code, std::uint16_t first = 0, std::uint32_t second = 0);
+  // One press of a handset key: EVT_KEY_PRESS, EVT_KEY, then EVT_KEY_RELEASE,
+  // running what is due after each.
+  void pressKey(std::uint16_t key);
+  // Virtual clock: moves time on by ms, running everything that falls due,
+  // in order. Real clock: runs the loop for ms of real time.
+  void advance(std::uint32_t ms);
+  // Runs everything due at the current time.
+  void runDue();
+  std::uint32_t uptimeMs() const;
+
+  // Diagnostics.
+  const std::vector<std::string>& log() const;  // every debug line so far
+  void clearLog();
+  Faults& faults();
+  int liveObjects() const;            // created and not yet released
+  std::uint64_t framesStarted() const;  // frames handed to I3D_StartFrame
+  std::string stateJson() const;      // the headless runner's `state` line
+
+  // The screen as last updated: RGB565, screenWidth x screenHeight.
+  int screenWidth() const;
+  int screenHeight() const;
+  const std::uint16_t* screenPixels() const;
+  std::uint32_t screenPixelRgb(int x, int y) const;  // 0xRRGGBB
+  bool writeScreenPng(const std::string& path, std::string* error = nullptr) const;
+
+  // The shell, for tests that create platform or engine objects directly.
+  IShell* shell() const;
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace host
