@@ -35,6 +35,9 @@ class EngineHost {
   virtual void objectCreated(const char* kind) = 0;
   virtual void objectReleased(const char* kind) = 0;
 
+  // Counts a frame handed to I3D_StartFrame (the runner's `frames`).
+  virtual void frameStarted() = 0;
+
   // One line to the debug log.
   virtual void log(const char* line) = 0;
 
