@@ -20,6 +20,7 @@ struct HandsetOptions {
   std::string dataDir;        // resource file and models; empty: the build's data folder
   std::string logFile;        // debug log; empty: standard error
   bool logToStderr = true;    // with no log file
+  std::uint32_t startUptimeMs = 0;  // virtual clock's first reading (e.g. near a wrap)
 };
 
 // Fault injection: make a named operation ("I3D_StartFrame",

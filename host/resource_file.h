@@ -2,6 +2,7 @@
 // docs/resource-format.md. Every count, offset and size is checked on load.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -9,6 +10,26 @@
 #include <vector>
 
 namespace host {
+
+// The on-disk layout (docs/resource-format.md), shared by the reader and the
+// packer.
+namespace tvk {
+inline constexpr std::uint8_t kMagic[4] = {'Q', 'T', 'V', 'K'};
+inline constexpr std::uint16_t kVersion = 1;
+inline constexpr std::size_t kHeaderSize = 16;
+inline constexpr std::size_t kEntrySize = 12;
+inline constexpr std::size_t kStringHeaderSize = 4;
+inline constexpr std::size_t kBitmapHeaderSize = 8;
+inline constexpr std::uint8_t kTypeString = 1;
+inline constexpr std::uint8_t kTypeBitmap = 2;
+inline constexpr std::uint16_t kUtf16 = 1;
+inline constexpr std::uint16_t kUtf8 = 2;
+inline constexpr std::int32_t kFormatRgb565 = 1;
+inline constexpr std::int32_t kFormatIndexed8 = 2;
+inline constexpr std::int32_t kMaxSide = 4096;
+inline constexpr std::size_t kMaxPalette = 256;
+inline constexpr std::size_t kMaxStringUnits = 4096;
+}  // namespace tvk
 
 struct ResourceBitmap {
   std::uint16_t id = 0;

@@ -7,6 +7,8 @@ constexpr int32 FRAME_TIMER_MS = 10;
 constexpr int32 ANIMATION_STEP = 5;
 
 void OnFrameEvent(DemoApp* app, const FrameEvent* event);
+// The engine's frame callback, registered with the app as its context.
+void OnEngineFrame(void* context, const FrameEvent* event);
 void DrawPage(DemoApp* app);
 void StepAnimation(DemoApp* app);
 boolean RotateModel(DemoApp* app, int32 dx, int32 dy, int32 dz, const Vector* translation,

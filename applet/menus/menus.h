@@ -22,3 +22,7 @@ boolean HandleTransformTopic(DemoApp* app, uint16 code, uint16 first, uint32 sec
 boolean HandleProjectionTopic(DemoApp* app, uint16 code, uint16 first, uint32 second);
 boolean HandleLightingTopic(DemoApp* app, uint16 code, uint16 first, uint32 second);
 boolean HandleTextureTopic(DemoApp* app, uint16 code, uint16 first, uint32 second);
+
+// Computes sceneRect, panelRect, titleRect and viewRect for a topic whose
+// scene is sceneLowering pixels lower than 7/10 of the screen.
+void LayOutTopicScreen(DemoApp* app, int32 sceneLowering);

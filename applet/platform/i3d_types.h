@@ -139,6 +139,9 @@ struct ModelData {
   uint32 texCoordCount;
   uint32 reserved2;
   ModelFace* faces;
+#if UINTPTR_MAX == 0xFFFFFFFFu
+  uint32 facesHigh;  // 4-byte pointers (WebAssembly): keeps groups at offset 28
+#endif
   ModelFaceGroup* groups;
 };
 static_assert(offsetof(ModelData, groupCount) == 3 && offsetof(ModelData, faces) == 20 &&

@@ -28,3 +28,6 @@ boolean SubmitMesh(DemoApp* app, Mesh* mesh);
 boolean DrawMesh(DemoApp* app, Mesh* mesh, const Matrix* matrix, boolean lit);
 void FreeMesh(Mesh* mesh);
 boolean SetModelShading(I3DModel* model, boolean on);
+
+// Bytes CreateMesh allocates for these counts (0 when indexCounts is missing).
+std::size_t MeshBlockSize(uint32 vertexCount, uint16 listCount, const uint16* indexCounts);

@@ -1,0 +1,115 @@
+// The frame loop: a finished frame gets its page text, carries out a
+// pending state switch and arms the 10 ms timer for the next render pass.
+#include "applet/core/frame_loop.h"
+
+#include "applet/core/state_machine.h"
+#include "applet/pages/blending_pages.h"
+#include "applet/pages/light_page.h"
+#include "applet/pages/mapping_pages.h"
+#include "applet/pages/material_page.h"
+#include "applet/pages/projection_pages.h"
+#include "applet/pages/texture_page.h"
+#include "applet/pages/transform_pages.h"
+#include "applet/scene/axis_labels.h"
+#include "applet/scene/scenes.h"
+
+namespace {
+
+struct PageDraw {
+  DemoState state;
+  void (*draw)(DemoApp* app);
+  boolean axisLabels;  // labels follow the page text while help is hidden
+};
+
+constexpr PageDraw kPageDraws[] = {
+    {STATE_ROTATE, DrawRotatePage, true},
+    {STATE_TRANSLATE, DrawTranslatePage, true},
+    {STATE_FOCAL_LENGTH, DrawFocalLengthPage, false},
+    {STATE_VIEW_DEPTH, DrawViewDepthPage, false},
+    {STATE_SCREEN_MAPPING, DrawScreenMappingPage, false},
+    {STATE_CLIP_RECT, DrawClipRectPage, false},
+    {STATE_LIGHT, DrawLightPage, false},
+    {STATE_MATERIAL, DrawMaterialPage, false},
+    {STATE_TEXTURE, DrawTexturePage, false},
+    {STATE_BLENDING, DrawBlendingPage, false},
+    {STATE_PERSPECTIVE, DrawPerspectivePage, false},
+};
+
+// Unlike GetRenderPass, the timer falls back to the ladybug for a kind
+// without a pass of its own.
+RenderPass TimerRenderPass(ModelKind kind) {
+  RenderPass pass = GetRenderPass(kind);
+  return pass != nullptr ? pass : RenderLadybug;
+}
+
+void ApplyPendingSwitch(DemoApp* app) {
+  MenuEntry entry = GetMenuEntry(app->pendingState);
+  if (entry == nullptr) {
+    DBGPRINTF("Error getting the draw menu function");
+    return;
+  }
+  if (!entry(app)) {
+    DBGPRINTF("Error going to menu");
+    return;
+  }
+  app->state = app->pendingState;
+  app->pendingSwitch = 0;
+  app->pendingState = STATE_INTRO;
+}
+
+void ScheduleNextFrame(DemoApp* app) {
+  app->frameTimer.pfnNotify = reinterpret_cast<PFNNOTIFY>(TimerRenderPass(app->modelKind));
+  app->frameTimer.pNotifyData = app;
+  const int result = ISHELL_SetTimerEx(AppShell(app), FRAME_TIMER_MS, &app->frameTimer);
+  if (result == SUCCESS) return;
+  if (result == ENOMEMORY) {
+    DBGPRINTF("Error: Ran out of memory setting timer");
+  } else if (result == EINVALIDTIME) {
+    DBGPRINTF("Error: Invalid time for timer");
+  } else {
+    DBGPRINTF("Error: Couldn't set timer");
+  }
+}
+
+void OnFrameDone(DemoApp* app) {
+  DrawPage(app);
+  if (app->pendingSwitch == 1) ApplyPendingSwitch(app);
+  if (IsTopicState(app->state)) ScheduleNextFrame(app);
+}
+
+}  // namespace
+
+void OnFrameEvent(DemoApp* app, const FrameEvent* event) {
+  if (app == nullptr || event == nullptr) return;
+  switch (event->type) {
+    case FRAME_EVENT_ANIMATE:
+      StepAnimation(app);
+      break;
+    case FRAME_EVENT_ERROR:
+      DBGPRINTF("Frame Error!");
+      DBGPRINTF("Error Code: %d", event->errorCode);
+      OnFrameDone(app);
+      break;
+    case FRAME_EVENT_DONE:
+      OnFrameDone(app);
+      break;
+    default:
+      break;
+  }
+}
+
+void OnEngineFrame(void* context, const FrameEvent* event) {
+  OnFrameEvent(static_cast<DemoApp*>(context), event);
+}
+
+void DrawPage(DemoApp* app) {
+  if (app == nullptr) return;
+  for (const PageDraw& page : kPageDraws) {
+    if (page.state != app->state) continue;
+    page.draw(app);
+    if (page.axisLabels && app->helpShown == 0) DrawAxisLabels(app);
+    break;
+  }
+  IDISPLAY_UpdateEx(AppDisplay(app), true);
+  IGRAPHICS_Update(app->graphics);
+}

@@ -1,0 +1,192 @@
+#include "frontends/tour/tour.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "applet/core/demo_app.h"
+#include "frontends/tour/contact_sheet.h"
+#include "frontends/tour/screen_size.h"
+#include "frontends/tour/tour_walk.h"
+#include "host/handset.h"
+
+namespace frontends {
+namespace {
+
+struct TourOptions {
+  std::string outDir = "quandrix-tour";
+  std::string modulePath;  // empty: the applet linked into this program
+  std::string dataDir;
+  ScreenSize screen;
+};
+
+const char kUsage[] =
+    "usage: quandrix tour [--out DIR] [--screen WxH] [--module FILE] [--data DIR]\n";
+
+bool parseOptions(int argc, char** argv, TourOptions& options) {
+  for (int i = 1; i < argc; ++i) {
+    std::string_view arg = argv[i];
+    auto value = [&](const char* name) -> const char* {
+      if (i + 1 >= argc) {
+        std::fprintf(stderr, "quandrix tour: %s needs a value\n", name);
+        return nullptr;
+      }
+      return argv[++i];
+    };
+    const char* v = nullptr;
+    if (arg == "--out") {
+      if (!(v = value("--out"))) return false;
+      options.outDir = v;
+    } else if (arg == "--module") {
+      if (!(v = value("--module"))) return false;
+      options.modulePath = v;
+    } else if (arg == "--data") {
+      if (!(v = value("--data"))) return false;
+      options.dataDir = v;
+    } else if (arg == "--screen") {
+      if (!(v = value("--screen"))) return false;
+      if (!parseScreenSize(v, options.screen)) {
+        std::fprintf(stderr, "quandrix tour: bad screen size '%s' (want WxH)\n", v);
+        return false;
+      }
+    } else {
+      std::fprintf(stderr, "quandrix tour: unknown option '%s'\n", argv[i]);
+      return false;
+    }
+  }
+  return true;
+}
+
+host::HandsetOptions handsetOptions(const TourOptions& options, const std::string& logFile) {
+  host::HandsetOptions h;
+  h.screenWidth = options.screen.width;
+  h.screenHeight = options.screen.height;
+  h.virtualClock = true;
+  h.dataDir = options.dataDir;
+  h.logFile = logFile;
+  return h;
+}
+
+bool loadApplet(host::Handset& handset, const TourOptions& options) {
+  int status = options.modulePath.empty() ? handset.loadModule(&AEEMod_Load)
+                                          : handset.loadModule(options.modulePath);
+  if (status != 0) {
+    std::fprintf(stderr, "quandrix tour: can't load the applet module (status %d)\n", status);
+    return false;
+  }
+  status = handset.createApplet(AEECLSID_QUANDRIX);
+  if (status != 0) {
+    std::fprintf(stderr, "quandrix tour: can't create the applet (status %d)\n", status);
+    handset.unloadModule();
+    return false;
+  }
+  return true;
+}
+
+void closeApplet(host::Handset& handset) {
+  handset.releaseApplet();
+  handset.unloadModule();
+}
+
+class TourRecorder {
+ public:
+  explicit TourRecorder(std::filesystem::path outDir) : outDir_(std::move(outDir)) {}
+
+  bool shot(host::Handset& handset, const std::string& name, const std::string& label) {
+    char number[8];
+    std::snprintf(number, sizeof number, "%02zu", screens_.size() + 1);
+    std::string file = std::string(number) + "-" + name + ".png";
+    std::string error;
+    if (!handset.writeScreenPng((outDir_ / file).string(), &error)) {
+      std::fprintf(stderr, "quandrix tour: %s\n", error.c_str());
+      return false;
+    }
+    SheetScreen s;
+    s.label = std::string(number) + " " + label;
+    s.width = handset.screenWidth();
+    s.height = handset.screenHeight();
+    const std::uint16_t* px = handset.screenPixels();
+    s.rgb565.assign(px, px + static_cast<std::size_t>(s.width) * s.height);
+    screens_.push_back(std::move(s));
+    return true;
+  }
+
+  const std::vector<SheetScreen>& screens() const { return screens_; }
+
+ private:
+  std::filesystem::path outDir_;
+  std::vector<SheetScreen> screens_;
+};
+
+// The intro is on screen only while the start event holds the thread. Making
+// the first object creation after it fail ends the start right there, with
+// the intro still showing; that applet is then released like any failed one.
+bool shootIntro(const TourOptions& options, const std::string& logFile, TourRecorder& recorder) {
+  host::Handset handset(handsetOptions(options, logFile));
+  if (!loadApplet(handset, options)) return false;
+  handset.faults().failNext("create:0x0100A004");
+  bool started = handset.sendEvent(EVT_APP_START);
+  bool ok = !started && recorder.shot(handset, "intro", "Intro");
+  if (started) std::fprintf(stderr, "quandrix tour: the intro could not be held on screen\n");
+  if (started) handset.sendEvent(EVT_APP_STOP);
+  closeApplet(handset);
+  return ok;
+}
+
+bool walkDemo(const TourOptions& options, const std::string& logFile, TourRecorder& recorder) {
+  host::Handset handset(handsetOptions(options, logFile));
+  if (!loadApplet(handset, options)) return false;
+  bool started = handset.sendEvent(EVT_APP_START);
+  if (!started) {
+    std::fprintf(stderr, "quandrix tour: the applet did not start (see %s)\n", logFile.c_str());
+  }
+  bool ok = started && walkTour(handset, [&](const std::string& name, const std::string& label) {
+    return recorder.shot(handset, name, label);
+  });
+  if (started) handset.sendEvent(EVT_APP_STOP);
+  closeApplet(handset);
+  if (ok && handset.liveObjects() != 0) {
+    std::fprintf(stderr, "quandrix tour: %d objects still alive after the applet's release\n",
+                 handset.liveObjects());
+    ok = false;
+  }
+  return ok;
+}
+
+}  // namespace
+
+int RunTour(int argc, char** argv) {
+  TourOptions options;
+  if (!parseOptions(argc, argv, options)) {
+    std::fputs(kUsage, stderr);
+    return 2;
+  }
+  std::error_code ec;
+  std::filesystem::create_directories(options.outDir, ec);
+  if (ec) {
+    std::fprintf(stderr, "quandrix tour: can't make %s: %s\n", options.outDir.c_str(),
+                 ec.message().c_str());
+    return 1;
+  }
+  std::filesystem::path out(options.outDir);
+  std::string logFile = (out / "tour.log").string();
+
+  TourRecorder recorder(out);
+  if (!shootIntro(options, (out / "intro.log").string(), recorder)) return 1;
+  if (!walkDemo(options, logFile, recorder)) return 1;
+
+  Picture sheet = makeContactSheet("Quandrix - the tour", recorder.screens());
+  std::string sheetPath = (out / "contact-sheet.png").string();
+  std::string error;
+  if (!sheet.writePng(sheetPath, &error)) {
+    std::fprintf(stderr, "quandrix tour: %s\n", error.c_str());
+    return 1;
+  }
+  std::printf("quandrix tour: %zu screens and %s written to %s\n", recorder.screens().size(),
+              "contact-sheet.png", options.outDir.c_str());
+  return 0;
+}
+
+}  // namespace frontends

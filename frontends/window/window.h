@@ -1,0 +1,12 @@
+// `quandrix [--scale N] [--screen WxH] [--module FILE] [--data DIR]
+// [--log FILE] [--shots DIR]`: the demo in an SDL2 window on the real clock,
+// the handset screen scaled up beside a clickable keypad.
+#pragma once
+
+namespace frontends {
+
+int RunWindow(int argc, char** argv);
+
+}  // namespace frontends
+
+using frontends::RunWindow;

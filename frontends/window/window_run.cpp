@@ -1,0 +1,3 @@
+#include "frontends/window/window.h"
+
+int main(int argc, char** argv) { return RunWindow(argc, argv); }

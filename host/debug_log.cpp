@@ -1,0 +1,27 @@
+#include "host/debug_log.h"
+
+#include <cstring>
+
+namespace host {
+
+DebugLog::DebugLog(const std::string& path, bool toStderr) : path_(path), toStderr_(toStderr) {
+  if (!path_.empty()) file_ = std::fopen(path_.c_str(), "w");
+}
+
+DebugLog::~DebugLog() {
+  if (file_ != nullptr) std::fclose(file_);
+}
+
+void DebugLog::write(const char* line) {
+  std::size_t n = std::strlen(line);
+  while (n > 0 && (line[n - 1] == '\n' || line[n - 1] == '\r')) --n;
+  lines_.emplace_back(line, n);
+  std::FILE* out = file_ != nullptr ? file_ : (path_.empty() && toStderr_ ? stderr : nullptr);
+  if (out != nullptr) {
+    std::fwrite(line, 1, n, out);
+    std::fputc('\n', out);
+    std::fflush(out);
+  }
+}
+
+}  // namespace host

@@ -1,0 +1,31 @@
+// The debug log: every line the applet, the engine or the host prints,
+// written to standard error or a file and kept in memory for tests.
+#pragma once
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace host {
+
+class DebugLog {
+ public:
+  // An empty path writes to standard error when toStderr is set.
+  DebugLog(const std::string& path, bool toStderr);
+  ~DebugLog();
+  DebugLog(const DebugLog&) = delete;
+  DebugLog& operator=(const DebugLog&) = delete;
+
+  bool opened() const { return path_.empty() || file_ != nullptr; }
+  void write(const char* line);
+  const std::vector<std::string>& lines() const { return lines_; }
+  void clear() { lines_.clear(); }
+
+ private:
+  std::string path_;
+  std::FILE* file_ = nullptr;
+  bool toStderr_;
+  std::vector<std::string> lines_;
+};
+
+}  // namespace host

@@ -1,0 +1,180 @@
+// The frame loop: frame events, the timer and its errors, the animation step.
+#include <cstring>
+#include <string>
+
+#include "applet/core/frame_loop.h"
+#include "applet/scene/model/mesh.h"
+#include "applet/scene/scenes.h"
+#include "applet_fixture.h"
+
+namespace quandrix_test {
+namespace {
+
+using FrameLoopTest = AppletTest;
+
+FrameEvent MakeFrameEvent(int16 type, int16 errorCode = 0) {
+  FrameEvent event = {};
+  event.type = type;
+  event.errorCode = errorCode;
+  return event;
+}
+
+struct FrameTypeCase {
+  int16 type;
+  bool schedulesFrame;
+  bool reportsError;
+};
+
+class FrameTypeTest : public AppletTest, public ::testing::WithParamInterface<FrameTypeCase> {};
+
+// After a suspend nothing is armed, so whatever arms the timer is the event.
+TEST_P(FrameTypeTest, OnlyFinishedAndFailedFramesScheduleTheNext) {
+  const FrameTypeCase& c = GetParam();
+  enterTopic(4);
+  handset.advance(30);
+  ASSERT_TRUE(handset.sendEvent(EVT_APP_SUSPEND));
+  ASSERT_EQ(app->frameTimer.pfnCancel, nullptr);
+  handset.clearLog();
+
+  const FrameEvent event = MakeFrameEvent(c.type, -7);
+  OnFrameEvent(app, &event);
+
+  EXPECT_EQ(app->frameTimer.pfnCancel != nullptr, c.schedulesFrame);
+  EXPECT_EQ(logHas("Frame Error!"), c.reportsError);
+  EXPECT_EQ(logHas("Error Code: -7"), c.reportsError);
+  if (c.reportsError) {
+    const auto& log = handset.log();
+    ASSERT_GE(log.size(), 2u);
+    EXPECT_EQ(log[0], "Frame Error!");
+    EXPECT_EQ(log[1], "Error Code: -7");
+  }
+  EXPECT_EQ(framesDuring(10) > 0, c.schedulesFrame);
+  EXPECT_EQ(app->state, STATE_LIGHTING_MENU);
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryType, FrameTypeTest,
+                         ::testing::Values(FrameTypeCase{1, false, false},
+                                           FrameTypeCase{5, false, false},
+                                           FrameTypeCase{0, false, false},
+                                           FrameTypeCase{3, true, false},
+                                           FrameTypeCase{4, true, true}));
+
+struct TimerErrorCase {
+  int status;
+  const char* message;
+};
+
+class TimerErrorTest : public AppletTest, public ::testing::WithParamInterface<TimerErrorCase> {};
+
+TEST_P(TimerErrorTest, AFailedArmingStopsTheLoopWithItsMessage) {
+  const TimerErrorCase& c = GetParam();
+  enterTopic(2);
+  ASSERT_GT(framesDuring(50), 0u);
+  handset.clearLog();
+  handset.faults().failNext("ISHELL_SetTimerEx", c.status);
+  handset.advance(10);
+  EXPECT_EQ(logCount(c.message), 1);
+  EXPECT_EQ(framesDuring(200), 0u);
+  EXPECT_EQ(app->state, STATE_TRANSFORM_MENU);
+  // A resume restarts the loop.
+  ASSERT_TRUE(handset.sendEvent(EVT_APP_SUSPEND));
+  ASSERT_TRUE(handset.sendEvent(EVT_APP_RESUME));
+  EXPECT_GT(framesDuring(50), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryStatus, TimerErrorTest,
+                         ::testing::Values(TimerErrorCase{2, "Error: Ran out of memory setting timer"},
+                                           TimerErrorCase{9, "Error: Invalid time for timer"},
+                                           TimerErrorCase{1, "Error: Couldn't set timer"},
+                                           TimerErrorCase{14, "Error: Couldn't set timer"}));
+
+TEST_F(FrameLoopTest, TheTimerRunsTheRenderPassOfTheModelKind) {
+  enterPage(4, 12);
+  handset.advance(30);
+  ASSERT_NE(app->frameTimer.pfnCancel, nullptr);
+  EXPECT_EQ(app->frameTimer.pNotifyData, app);
+  EXPECT_EQ(app->frameTimer.pfnNotify, reinterpret_cast<PFNNOTIFY>(RenderBall));
+}
+
+struct AnimationCase {
+  const char* name;
+  uint16 topicItem;
+  uint16 pageItem;
+  bool turns;
+};
+
+class AnimationTest : public AppletTest, public ::testing::WithParamInterface<AnimationCase> {};
+
+TEST_P(AnimationTest, AnimationEventsTurnOnlyTheTextureAndBlendingCubes) {
+  const AnimationCase& c = GetParam();
+  enterPage(c.topicItem, c.pageItem);
+  handset.sendEvent(EVT_APP_SUSPEND);  // the engine's own events stay out of the count
+  app->angles[0] = 4095;
+  app->angles[1] = -4090;
+  app->angles[2] = 0;
+  const Matrix before = app->modelMatrix;
+
+  const FrameEvent event = MakeFrameEvent(FRAME_EVENT_ANIMATE);
+  OnFrameEvent(app, &event);
+
+  if (c.turns) {
+    EXPECT_EQ(app->angles[0], 0);  // 4100 is past a turn
+    EXPECT_EQ(app->angles[1], -4085);
+    EXPECT_EQ(app->angles[2], 5);
+    // Rebuilt from the base matrix with the scene's translation.
+    EXPECT_EQ(app->modelMatrix.m[3], app->translation.x);
+    EXPECT_EQ(app->modelMatrix.m[7], app->translation.y);
+    EXPECT_EQ(app->modelMatrix.m[11], app->translation.z);
+    EXPECT_NE(0, std::memcmp(&before, &app->modelMatrix, sizeof(Matrix)));
+  } else {
+    EXPECT_EQ(app->angles[0], 4095);
+    EXPECT_EQ(app->angles[2], 0);
+    EXPECT_EQ(0, std::memcmp(&before, &app->modelMatrix, sizeof(Matrix)));
+  }
+  EXPECT_EQ(app->frameTimer.pfnCancel, nullptr);  // animation schedules nothing
+}
+
+INSTANTIATE_TEST_SUITE_P(Pages, AnimationTest,
+                         ::testing::Values(AnimationCase{"Texture", 13, 14, true},
+                                           AnimationCase{"Blending", 13, 15, true},
+                                           AnimationCase{"Perspective", 13, 16, false},
+                                           AnimationCase{"Light", 4, 11, false},
+                                           AnimationCase{"Rotate", 2, 5, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(FrameLoopTest, TheBlendingPageGivesEveryCubeVertexTheCurrentAlpha) {
+  enterPage(13, 15);
+  handset.sendEvent(EVT_APP_SUSPEND);
+  ASSERT_NE(app->cubeMesh, nullptr);
+  app->alpha = 93;
+  const FrameEvent event = MakeFrameEvent(FRAME_EVENT_ANIMATE);
+  OnFrameEvent(app, &event);
+  for (uint32 i = 0; i < app->cubeMesh->vertexCount; ++i) {
+    ASSERT_EQ(app->cubeMesh->vertices[i].a, 93) << i;
+  }
+}
+
+TEST_F(FrameLoopTest, TheTexturePageLeavesTheCubeAlphaAlone) {
+  enterPage(13, 14);
+  handset.sendEvent(EVT_APP_SUSPEND);
+  const uint8 original = app->cubeMesh->vertices[0].a;
+  app->alpha = static_cast<uint8>(original + 1);
+  const FrameEvent event = MakeFrameEvent(FRAME_EVENT_ANIMATE);
+  OnFrameEvent(app, &event);
+  EXPECT_EQ(app->cubeMesh->vertices[0].a, original);
+}
+
+TEST_F(FrameLoopTest, AFrameThatSwitchesToATopicMenuDrawsThePanelOverThePageAndGoesOn) {
+  enterPage(4, 11);
+  handset.advance(30);
+  sendKey(AVK_CLR);
+  handset.clearLog();
+  handset.advance(10);
+  EXPECT_EQ(app->state, STATE_LIGHTING_MENU);
+  EXPECT_NE(app->frameTimer.pfnCancel, nullptr);
+  EXPECT_FALSE(logHas("Error going to menu"));
+  EXPECT_EQ(handset.screenPixelRgb(5, app->panelRect.y), 0x000000u);
+}
+
+}  // namespace
+}  // namespace quandrix_test
