@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "../applet/platform/i3dmodel.h"
+#include "matrix_ops.h"
 #include "model_draw.h"
 #include "model_file.h"
 #include "texture.h"
@@ -16,16 +17,13 @@ namespace engine {
 namespace {
 
 constexpr const char* kKind = "I3DModel";
-// Identity in the engine's matrix scale (4096 = 1.0 in the 3 x 3 part).
-constexpr std::int32_t kMatrixOne = 4096;
 
 // The state behind one I3DModel: the loaded content, the ModelData the
 // applet edits in place, part textures and the transform.
 class ModelState {
  public:
   explicit ModelState(EngineHost& host) : host_(host) {
-    transform_ = Matrix{{kMatrixOne, 0, 0, 0, 0, kMatrixOne, 0, 0, 0, 0, kMatrixOne, 0}};
-    clearData();
+    setIdentity(&transform_);  // until the applet sets one
   }
 
   EngineHost& host() { return host_; }
@@ -89,6 +87,10 @@ class ModelState {
   int draw(I3D* i3d) {
     if (i3d == nullptr) return EBADPARM;
     if (!loaded_) return EFAILED;
+    if (!liveDataSound()) {
+      host_.log("I3DModel_Draw: ModelData counts or arrays changed beyond the model; not drawn");
+      return EFAILED;
+    }
     ModelView view{};
     view.data = &data_;
     view.positions = content_.positions.data();
@@ -108,7 +110,16 @@ class ModelState {
   }
 
  private:
-  void clearData() { data_ = ModelData{}; }
+  // The applet may edit ModelData in place (the shading bits). The renderer
+  // bounds group ranges and face indices itself but trusts the arrays and
+  // counts, so those must still describe the model's own arrays.
+  bool liveDataSound() const {
+    return data_.faces == content_.faces.data() && data_.groups == content_.groups.data() &&
+           data_.groupCount <= content_.groups.size() &&
+           data_.faceCount <= content_.faces.size() &&
+           data_.vertexCount <= content_.positions.size() &&
+           data_.texCoordCount <= content_.texCoords.size();
+  }
 
   void logLoad(const char* fileName, const std::string& problem) {
     const std::string line = std::string("I3DModel_Load: \"") + fileName + "\": " + problem;
@@ -151,39 +162,43 @@ uint32 release(I3DModel* p) {
   return 0;
 }
 
-int load(I3DModel* p, const char* fileName) {
-  int status = EFAILED;
-  if (faulted(self(p), "I3DModel_Load", &status)) return status;
+// Runs one operation: the host's fault injection first, and nothing thrown
+// crosses the operation table.
+template <typename Operation>
+int guarded(I3DModel* p, const char* name, Operation operation) {
+  ModelObject* o = self(p);
   try {
-    return self(p)->state->load(fileName);
+    int status = EFAILED;
+    if (faulted(o, name, &status)) return status;
+    return operation(*o->state);
   } catch (const std::bad_alloc&) {
-    self(p)->state->host().log("I3DModel_Load: out of memory");
+    o->state->host().log((std::string(name) + ": out of memory").c_str());
     return ENOMEMORY;
+  } catch (...) {
+    return EFAILED;
   }
 }
 
+int load(I3DModel* p, const char* fileName) {
+  return guarded(p, "I3DModel_Load", [&](ModelState& s) { return s.load(fileName); });
+}
+
 int setTexture(I3DModel* p, const Texture* texture, uint16 part) {
-  int status = EFAILED;
-  if (faulted(self(p), "I3DModel_SetTexture", &status)) return status;
-  return self(p)->state->setTexture(texture, part);
+  return guarded(p, "I3DModel_SetTexture",
+                 [&](ModelState& s) { return s.setTexture(texture, part); });
 }
 
 int setModelViewTransform(I3DModel* p, const Matrix* m, int32 index) {
-  int status = EFAILED;
-  if (faulted(self(p), "I3DModel_SetModelViewTransform", &status)) return status;
-  return self(p)->state->setTransform(m, index);
+  return guarded(p, "I3DModel_SetModelViewTransform",
+                 [&](ModelState& s) { return s.setTransform(m, index); });
 }
 
 int draw(I3DModel* p, I3D* i3d) {
-  int status = EFAILED;
-  if (faulted(self(p), "I3DModel_Draw", &status)) return status;
-  return self(p)->state->draw(i3d);
+  return guarded(p, "I3DModel_Draw", [&](ModelState& s) { return s.draw(i3d); });
 }
 
 int getData(I3DModel* p, ModelData** out) {
-  int status = EFAILED;
-  if (faulted(self(p), "I3DModel_GetData", &status)) return status;
-  return self(p)->state->getData(out);
+  return guarded(p, "I3DModel_GetData", [&](ModelState& s) { return s.getData(out); });
 }
 
 constexpr I3DModelVtbl kVtbl = {addRef, release, load, setTexture, setModelViewTransform, draw,

@@ -9,26 +9,17 @@
 
 namespace host {
 
-bool writeRgb565Png(const std::string& path, const std::uint16_t* pixels, int width, int height,
-                    std::string* error) {
-  std::FILE* file = std::fopen(path.c_str(), "wb");
-  if (file == nullptr) {
-    if (error != nullptr) *error = "cannot write " + path;
-    return false;
-  }
+namespace {
+
+// libpng reports errors with longjmp, so nothing with a destructor lives in
+// this frame.
+bool writeImage(std::FILE* file, const std::uint16_t* pixels, int width, int height,
+                png_byte* row) {
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-  png_infop info = png != nullptr ? png_create_info_struct(png) : nullptr;
-  if (info == nullptr) {
-    png_destroy_write_struct(&png, nullptr);
-    std::fclose(file);
-    if (error != nullptr) *error = "libpng: out of memory";
-    return false;
-  }
-  std::vector<png_byte> row(static_cast<std::size_t>(width) * 3);
-  if (setjmp(png_jmpbuf(png))) {
-    png_destroy_write_struct(&png, &info);
-    std::fclose(file);
-    if (error != nullptr) *error = "libpng: cannot write " + path;
+  if (png == nullptr) return false;
+  png_infop info = png_create_info_struct(png);
+  if (info == nullptr || setjmp(png_jmpbuf(png))) {
+    png_destroy_write_struct(&png, info != nullptr ? &info : nullptr);
     return false;
   }
   png_init_io(png, file);
@@ -42,13 +33,30 @@ bool writeRgb565Png(const std::string& path, const std::uint16_t* pixels, int wi
       row[x * 3 + 1] = static_cast<png_byte>(rgb >> 8);
       row[x * 3 + 2] = static_cast<png_byte>(rgb);
     }
-    png_write_row(png, row.data());
+    png_write_row(png, row);
   }
   png_write_end(png, nullptr);
   png_destroy_write_struct(&png, &info);
+  return true;
+}
+
+}  // namespace
+
+bool writeRgb565Png(const std::string& path, const std::uint16_t* pixels, int width, int height,
+                    std::string* error) {
+  std::FILE* file = std::fopen(path.c_str(), "wb");
+  if (file == nullptr) {
+    if (error != nullptr) *error = "cannot write " + path;
+    return false;
+  }
+  std::vector<png_byte> row(static_cast<std::size_t>(width) * 3);
+  const bool written = writeImage(file, pixels, width, height, row.data());
   const bool closed = std::fclose(file) == 0;
-  if (!closed && error != nullptr) *error = "cannot write " + path;
-  return closed;
+  if (!(written && closed)) {
+    if (error != nullptr) *error = "cannot write " + path;
+    return false;
+  }
+  return true;
 }
 
 }  // namespace host

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <fstream>
-#include <iterator>
 
 namespace host {
 namespace {
@@ -254,9 +253,19 @@ std::optional<ResourceFile> ResourceFile::load(const std::string& path, std::str
     if (error) *error = name + ": cannot open " + path;
     return std::nullopt;
   }
-  std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)),
-                                  std::istreambuf_iterator<char>());
-  if (in.bad()) {
+  // Nothing the handset ships comes near this; it keeps a wrong path (a
+  // device, a huge file) from being read whole.
+  constexpr std::streamoff kMaxFileSize = 64 << 20;
+  in.seekg(0, std::ios::end);
+  const std::streamoff size = in.tellg();
+  if (size < 0 || size > kMaxFileSize) {
+    if (error) *error = name + ": not a regular file or larger than 64 MiB";
+    return std::nullopt;
+  }
+  in.seekg(0, std::ios::beg);
+  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
+  in.read(reinterpret_cast<char*>(bytes.data()), size);
+  if (in.gcount() != size || in.bad()) {
     if (error) *error = name + ": read error";
     return std::nullopt;
   }

@@ -26,10 +26,24 @@ int DrawWrappedText(DemoApp* app, const AECHAR* text, int count, int x, int y, i
   const AECHAR* cursor = text;
   while (count > 0 && *cursor != 0) {
     int fits = 0;
-    const int drawn = IDISPLAY_MeasureTextEx(display, AEE_FONT_NORMAL, cursor, count, width, &fits);
-    // A width too narrow for one character fits nothing; the line loop
-    // would never advance, so the text ends here.
-    if (fits <= 0) break;
+    int drawn = 0;
+    if (width > 0) {
+      drawn = IDISPLAY_MeasureTextEx(display, AEE_FONT_NORMAL, cursor, count, width, &fits);
+    }
+    if (fits <= 0) {
+      // Nothing fits. A first line that is narrower than the lines after it
+      // (a span that starts at the end of a full line) stays empty and the
+      // text goes on below; otherwise no line will ever hold a character
+      // and the text ends here.
+      if (lines == 0 && nextX != NO_NEXT_X && x > 0) {
+        y += app->lineHeight;
+        width += x;
+        x = nextX;
+        ++lines;
+        continue;
+      }
+      break;
+    }
     if (fits > count) fits = count;
     *lastWidth = drawn;
     IDISPLAY_DrawText(display, AEE_FONT_NORMAL, cursor, fits, x, y, nullptr, IDF_TEXT_TRANSPARENT);

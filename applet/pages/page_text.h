@@ -26,8 +26,8 @@ __attribute__((format(printf, 3, 4))) AECHAR* FormatWideLine(AECHAR* wide, int w
 RGBVAL DrawPageTitle(DemoApp* app, const char* title, int8 start, int8 length, int width,
                      AECHAR* wide, int wideBytes);
 
-// Draws one panel line at (x, y) with the panel width; in colour when given
-// (the previous colour comes back after it). Returns its line count.
+// Draws one panel line at (x, y) in width; the selected one in magenta (the
+// previous colour comes back after it). Returns its line count.
 int DrawPanelLine(DemoApp* app, const AECHAR* line, int x, int y, int width, boolean selected);
 
 // "Press '#' for Help" at x 0 and y with the draw-text flags.

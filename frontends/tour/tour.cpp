@@ -26,7 +26,9 @@ const char kUsage[] =
     "usage: quandrix tour [--out DIR] [--screen WxH] [--module FILE] [--data DIR]\n";
 
 bool parseOptions(int argc, char** argv, TourOptions& options) {
-  for (int i = 1; i < argc; ++i) {
+  // Called as RunTour(argc, argv) of "quandrix tour ..." or with "tour" as argv[0].
+  int first = argc > 1 && std::string_view(argv[1]) == "tour" ? 2 : 1;
+  for (int i = first; i < argc; ++i) {
     std::string_view arg = argv[i];
     auto value = [&](const char* name) -> const char* {
       if (i + 1 >= argc) {

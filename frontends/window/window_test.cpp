@@ -148,6 +148,9 @@ class WindowTest : public ::testing::Test {
     display_ = ":" + std::string(number, number + std::strcspn(number, "\n"));
     setenv("DISPLAY", display_.c_str(), 1);
 
+    // The software renderer keeps GL drivers (and their leaks) out of the run.
+    setenv("SDL_RENDER_DRIVER", "software", 1);
+    setenv("LSAN_OPTIONS", "fast_unwind_on_malloc=0:suppressions=" QUANDRIX_WINDOW_LSAN_SUPPRESSIONS, 1);
     window_ = spawn({QUANDRIX_WINDOW_PROGRAM, "--scale", std::to_string(kScale), "--shots",
                      (dir_ / "shots").string(), "--log", (dir_ / "window.log").string()},
                     (dir_ / "window.out").string());
@@ -193,6 +196,14 @@ class WindowTest : public ::testing::Test {
     return false;
   }
 
+  bool waitForLog(const std::string& line) {
+    for (int attempt = 0; attempt < 40; ++attempt) {
+      if (readFile(dir_ / "window.log").find(line) != std::string::npos) return true;
+      pause(100);
+    }
+    return false;
+  }
+
   // The soft-key panel below the scene holds still while the scene animates.
   static bool samePanel(const Png& a, const Png& b) {
     int y0 = b.height * 7 / 10;
@@ -231,11 +242,18 @@ TEST_F(WindowTest, KeysAndClicksDriveTheDemoAndClosingStopsIt) {
 
   // Escape (CLR) back to the main menu, then the keypad: Down and Select clicked.
   xdotool("search --name '^Quandrix$' key --window %1 Escape");
-  ASSERT_TRUE(waitForScreen([&](const Png& p) { return p.rgb != shot.rgb && !samePanel(p, refs_.transformMenu); }, shot));
+  ASSERT_TRUE(waitForScreen([&](const Png& p) { return p.rgb == refs_.mainMenu.rgb; }, shot))
+      << "Escape did not lead back to the main menu";
   clickKey(AVK_DOWN);
   clickKey(AVK_SELECT);
   ASSERT_TRUE(waitForScreen([&](const Png& p) { return samePanel(p, refs_.projectionMenu); }, shot))
       << "clicks on Down and Select did not open the Projection menu";
+
+  // Focus to the root window and back: suspend, then resume.
+  xdotool("search --maxdepth 0 --name '' windowfocus %1");
+  EXPECT_TRUE(waitForLog("Event: 2, wParam: 0")) << "losing the focus did not suspend";
+  xdotool("search --name '^Quandrix$' windowfocus %1");
+  EXPECT_TRUE(waitForLog("Event: 3, wParam: 0")) << "regaining the focus did not resume";
 
   // SDL turns SIGTERM into a quit, as closing the window does.
   ASSERT_EQ(kill(window_, SIGTERM), 0);

@@ -33,7 +33,13 @@ class AppletTest : public ::testing::Test {
   // Frames handed to the engine during ms of virtual time.
   std::uint64_t framesDuring(std::uint32_t ms);
 
-  host::Handset handset;
+  static host::HandsetOptions QuietOptions() {
+    host::HandsetOptions options;
+    options.logToStderr = false;  // the log is read through handset.log()
+    return options;
+  }
+
+  host::Handset handset{QuietOptions()};
   DemoApp* app = nullptr;
   bool released = false;
 };

@@ -1,5 +1,6 @@
 // The frame loop: frame events, the timer and its errors, the animation step.
 #include <cstring>
+#include <ostream>
 #include <string>
 
 #include "applet/core/frame_loop.h"
@@ -24,6 +25,8 @@ struct FrameTypeCase {
   bool schedulesFrame;
   bool reportsError;
 };
+
+void PrintTo(const FrameTypeCase& c, std::ostream* os) { *os << c.type; }
 
 class FrameTypeTest : public AppletTest, public ::testing::WithParamInterface<FrameTypeCase> {};
 
@@ -64,6 +67,8 @@ struct TimerErrorCase {
   const char* message;
 };
 
+void PrintTo(const TimerErrorCase& c, std::ostream* os) { *os << c.status; }
+
 class TimerErrorTest : public AppletTest, public ::testing::WithParamInterface<TimerErrorCase> {};
 
 TEST_P(TimerErrorTest, AFailedArmingStopsTheLoopWithItsMessage) {
@@ -102,6 +107,8 @@ struct AnimationCase {
   uint16 pageItem;
   bool turns;
 };
+
+void PrintTo(const AnimationCase& c, std::ostream* os) { *os << c.name; }
 
 class AnimationTest : public AppletTest, public ::testing::WithParamInterface<AnimationCase> {};
 

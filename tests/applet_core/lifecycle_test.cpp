@@ -1,4 +1,5 @@
 // Start-up, stop, suspend, resume and the release of everything.
+#include <ostream>
 #include <string>
 
 #include "applet/core/applet.h"
@@ -30,6 +31,8 @@ struct FailedStartCase {
   // Which objects the start had created when it stopped.
   bool pageFont, normalFont, graphics, i3d, ladybug, sphere, meshes, mainMenu;
 };
+
+void PrintTo(const FailedStartCase& c, std::ostream* os) { *os << c.operation; }
 
 class FailedStartTest : public AppletTest,
                         public ::testing::WithParamInterface<FailedStartCase> {};
@@ -80,6 +83,21 @@ TEST_F(LifecycleTest, StopBeforeAnyFrameCancelsNothingAndPutsTheFontsBack) {
   EXPECT_EQ(releaseAll(), 0);
 }
 
+TEST_F(LifecycleTest, StopWithoutPreviousFontsReportsEachAndSucceeds) {
+  EXPECT_TRUE(handset.sendEvent(EVT_APP_STOP));  // never started: no fonts were kept
+  EXPECT_EQ(logCount("Error setting font"), 2);
+}
+
+TEST_F(LifecycleTest, ResumeWithoutARenderPassRedrawsTheMenuAndFails) {
+  enterTopic(3);
+  ASSERT_TRUE(handset.sendEvent(EVT_APP_SUSPEND));
+  app->modelKind = MODEL_NONE;  // a scene that never got set up
+  EXPECT_FALSE(handset.sendEvent(EVT_APP_RESUME));
+  EXPECT_TRUE(logHas("Error: unknown model to draw"));
+  EXPECT_TRUE(IMENUCTL_IsActive(app->topicMenu));
+  EXPECT_EQ(framesDuring(100), 0u);
+}
+
 TEST_F(LifecycleTest, StopInATopicEndsTheFrameLoop) {
   enterTopic(4);
   EXPECT_GT(framesDuring(100), 0u);
@@ -110,6 +128,8 @@ struct ResumeCase {
   bool topicMenuActive;
   bool frameLoop;
 };
+
+void PrintTo(const ResumeCase& c, std::ostream* os) { *os << c.name; }
 
 class ResumeTest : public AppletTest, public ::testing::WithParamInterface<ResumeCase> {};
 

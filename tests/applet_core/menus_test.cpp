@@ -1,4 +1,5 @@
 // The main menu, the topic menus, the screen layout and the topic handlers.
+#include <ostream>
 #include <string>
 
 #include "applet/platform/platform.h"
@@ -17,6 +18,8 @@ struct TopicCase {
   ModelKind scene;
   uint16 firstPage;
 };
+
+void PrintTo(const TopicCase& c, std::ostream* os) { *os << c.name; }
 
 constexpr TopicCase kTopics[] = {
     {"Transform", 2, STATE_TRANSFORM_MENU, 145, MODEL_LADYBUG, 5},
@@ -66,13 +69,15 @@ TEST_P(TopicTest, EntryLaysOutTheScreenAndShowsTheSoftKeyMenuUnderTheScene) {
 
 TEST_P(TopicTest, ClrReleasesTheMenuAtOnceAndShowsTheMainMenuAtTheNextFrame) {
   const TopicCase& c = GetParam();
-  enterTopic(c.item);
+  startToMainMenu();
+  const int liveInMainMenu = handset.liveObjects();
+  ASSERT_TRUE(handset.sendEvent(EVT_COMMAND, c.item));
   handset.advance(30);
-  const int live = handset.liveObjects();
+  ASSERT_GT(handset.liveObjects(), liveInMainMenu);
 
   EXPECT_TRUE(sendKey(AVK_CLR));
   EXPECT_EQ(app->topicMenu, nullptr);
-  EXPECT_EQ(handset.liveObjects(), live - 1);
+  EXPECT_EQ(handset.liveObjects(), liveInMainMenu);
   EXPECT_EQ(app->state, c.menuState);
   EXPECT_EQ(app->pendingState, STATE_MAIN_MENU);
   EXPECT_EQ(app->pendingSwitch, 1);
@@ -107,6 +112,8 @@ struct PageCase {
   DemoState menuState;
   ModelKind scene;
 };
+
+void PrintTo(const PageCase& c, std::ostream* os) { *os << c.name; }
 
 class PageEntryTest : public AppletTest, public ::testing::WithParamInterface<PageCase> {};
 

@@ -147,7 +147,7 @@ TEST(GeneratedModels, FieldIsOneFlatTexturedPart) {
   EXPECT_EQ(c.groups[0].part, 0);
   EXPECT_EQ(c.partCount(), 1u);
   EXPECT_EQ(c.groups[0].faceCount, c.faces.size());
-  EXPECT_GE(c.faces.size(), 200u);  // subdivided, so clipping and lighting work per quad
+  EXPECT_GE(c.faces.size(), 100u);  // subdivided: near-plane clipping and lighting per quad
   int minU = 1 << 30, maxU = -minU, minV = minU, maxV = -minU;
   for (const engine::ModelTexCoord& t : c.texCoords) {
     minU = std::min<int>(minU, t.u), maxU = std::max<int>(maxU, t.u);

@@ -109,7 +109,7 @@ INSTANTIATE_TEST_SUITE_P(
                       // Narrower than any character: nothing fits, the loop ends.
                       NothingDrawnCase{"width0", -1, 0}, NothingDrawnCase{"width1", -1, 1},
                       NothingDrawnCase{"negativeWidth", -1, -40},
-                      NothingDrawnCase{"nothingFitsWithNextX", 3, 1}),
+                      NothingDrawnCase{"someCountWidth1", 3, 1}),
     [](const auto& info) { return std::string(info.param.what); });
 
 TEST_F(LayoutTest, MissingArgumentsDrawNothing) {
@@ -195,6 +195,18 @@ TEST_F(LayoutTest, SpanThatWrapsAddsAllItsLines) {
                                  {std::string(first, 'H'), x0 + prefix, 2, PAGE_HIGHLIGHT},
                                  {rest, x0, 2 + L(), PAGE_HIGHLIGHT},
                                  {" cd", x0 + textWidth(rest), 2 + L(), PAGE_TEXT}}));
+}
+
+TEST_F(LayoutTest, SpanStartingAtTheEndOfAFullLineGoesOnBelowIt) {
+  // The prefix leaves less than a character: the span's first line stays
+  // empty and the span starts again at x0 with the full width.
+  const int x0 = 3;
+  const int width0 = textWidth("HHHH") + 2;
+  const std::vector<AECHAR> text = Wide("HHHHDEF");
+  IDISPLAY_SetColor(display(), CLR_USER_TEXT, PAGE_TEXT);
+  EXPECT_EQ(DrawHighlightedText(app, text.data(), 4, 3, x0, 5, width0, PAGE_HIGHLIGHT), 3);
+  const Band drawn = screen();
+  EXPECT_TRUE(drawn == expected({{"HHHH", x0, 5, PAGE_TEXT}, {"DEF", x0, 5 + L(), PAGE_HIGHLIGHT}}));
 }
 
 TEST_F(LayoutTest, SpanRunningPastTheTextEndsAtItsTerminator) {

@@ -54,44 +54,41 @@ struct SelectionCase {
   uint32 lightAfter, componentAfter;
 };
 
-class LightSelection : public LightingPageTest,
-                       public ::testing::WithParamInterface<SelectionCase> {};
+const SelectionCase SELECTION_CASES[] = {
+    SelectionCase{"mode0ColourKeyIgnored", 0, 0, 1, AVK_4, 0, 0, 1},
+    SelectionCase{"mode0AlphaKeyIgnored", 0, 0, 0, AVK_7, 0, 0, 0},
+    SelectionCase{"mode0NoSpecularToToggle", 0, 0, 2, AVK_8, 0, 0, 2},
+    SelectionCase{"mode1NoSpecularToToggle", 1, 0, 4, AVK_8, 1, 0, 4},
+    SelectionCase{"mode1ColourSelectable", 1, 0, 0, AVK_6, 1, 0, 5},
+    SelectionCase{"mode1DirectionSelectable", 1, 0, 5, AVK_3, 1, 0, 2},
+    SelectionCase{"mode2DiffuseYToSpecularRed", 2, 0, 1, AVK_8, 2, 1, 3},
+    SelectionCase{"mode2SpecularBlueToDiffuseX", 2, 1, 5, AVK_8, 2, 0, 0},
+    SelectionCase{"mode2SpecularHasNoDirection", 2, 1, 4, AVK_1, 2, 1, 4},
+    SelectionCase{"mode2SpecularColour", 2, 1, 3, AVK_7, 2, 1, 6},
+    SelectionCase{"mode2DiffuseHasNoColour", 2, 0, 2, AVK_5, 2, 0, 2},
+    SelectionCase{"mode3SpecularZKeepsZ", 3, 1, 2, AVK_8, 3, 0, 2},
+    SelectionCase{"mode3DiffuseAlphaKeepsAlpha", 3, 0, 6, AVK_8, 3, 1, 6},
+    SelectionCase{"mode3SpecularDirection", 3, 1, 6, AVK_2, 3, 1, 1},
+    SelectionCase{"cycle0To1", 0, 0, 2, AVK_9, 1, 0, 2},
+    SelectionCase{"cycle1To2RedBecomesX", 1, 0, 3, AVK_9, 2, 0, 0},
+    SelectionCase{"cycle2To3", 2, 1, 5, AVK_9, 3, 1, 5},
+    SelectionCase{"cycle3To0SpecularAlpha", 3, 1, 6, AVK_9, 0, 0, 0},
+    SelectionCase{"cycle3To0KeepsDirection", 3, 1, 1, AVK_9, 0, 0, 1},
+};
 
-TEST_P(LightSelection, FollowsWhatTheModeExposes) {
-  const SelectionCase c = GetParam();
+TEST_F(LightingPageTest, SelectionFollowsWhatTheModeExposes) {
   openPage(LIGHT);
-  I3D_SetLightingMode(app->i3d, c.mode);
-  app->lightSelect = c.light;
-  app->lightComponent = c.component;
-  EXPECT_TRUE(key(c.key));
-  EXPECT_EQ(mode(), c.modeAfter);
-  EXPECT_EQ(app->lightSelect, c.lightAfter);
-  EXPECT_EQ(app->lightComponent, c.componentAfter);
+  for (const SelectionCase& c : SELECTION_CASES) {
+    SCOPED_TRACE(c.name);
+    I3D_SetLightingMode(app->i3d, c.mode);
+    app->lightSelect = c.light;
+    app->lightComponent = c.component;
+    EXPECT_TRUE(key(c.key));
+    EXPECT_EQ(mode(), c.modeAfter);
+    EXPECT_EQ(app->lightSelect, c.lightAfter);
+    EXPECT_EQ(app->lightComponent, c.componentAfter);
+  }
 }
-
-INSTANTIATE_TEST_SUITE_P(
-    Light, LightSelection,
-    ::testing::Values(
-        SelectionCase{"mode0ColourKeyIgnored", 0, 0, 1, AVK_4, 0, 0, 1},
-        SelectionCase{"mode0AlphaKeyIgnored", 0, 0, 0, AVK_7, 0, 0, 0},
-        SelectionCase{"mode0NoSpecularToToggle", 0, 0, 2, AVK_8, 0, 0, 2},
-        SelectionCase{"mode1NoSpecularToToggle", 1, 0, 4, AVK_8, 1, 0, 4},
-        SelectionCase{"mode1ColourSelectable", 1, 0, 0, AVK_6, 1, 0, 5},
-        SelectionCase{"mode1DirectionSelectable", 1, 0, 5, AVK_3, 1, 0, 2},
-        SelectionCase{"mode2DiffuseYToSpecularRed", 2, 0, 1, AVK_8, 2, 1, 3},
-        SelectionCase{"mode2SpecularBlueToDiffuseX", 2, 1, 5, AVK_8, 2, 0, 0},
-        SelectionCase{"mode2SpecularHasNoDirection", 2, 1, 4, AVK_1, 2, 1, 4},
-        SelectionCase{"mode2SpecularColour", 2, 1, 3, AVK_7, 2, 1, 6},
-        SelectionCase{"mode2DiffuseHasNoColour", 2, 0, 2, AVK_5, 2, 0, 2},
-        SelectionCase{"mode3SpecularZKeepsZ", 3, 1, 2, AVK_8, 3, 0, 2},
-        SelectionCase{"mode3DiffuseAlphaKeepsAlpha", 3, 0, 6, AVK_8, 3, 1, 6},
-        SelectionCase{"mode3SpecularDirection", 3, 1, 6, AVK_2, 3, 1, 1},
-        SelectionCase{"cycle0To1", 0, 0, 2, AVK_9, 1, 0, 2},
-        SelectionCase{"cycle1To2RedBecomesX", 1, 0, 3, AVK_9, 2, 0, 0},
-        SelectionCase{"cycle2To3", 2, 1, 5, AVK_9, 3, 1, 5},
-        SelectionCase{"cycle3To0SpecularAlpha", 3, 1, 6, AVK_9, 0, 0, 0},
-        SelectionCase{"cycle3To0KeepsDirection", 3, 1, 1, AVK_9, 0, 0, 1}),
-    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(LightingPageTest, ModeCycleVisitsAllFourModesInOrder) {
   openPage(LIGHT);

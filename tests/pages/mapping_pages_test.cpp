@@ -62,30 +62,27 @@ struct MappingCase {
   Mapping expected;
 };
 
-class MappingStep : public MappingPageTest, public ::testing::WithParamInterface<MappingCase> {};
+const MappingCase MAPPING_CASES[] = {
+    MappingCase{"sxUp", AVK_1, {4096, 4096, 88, 120}, AVK_UP, {4112, 4096, 88, 120}},
+    MappingCase{"sxDownTo4", AVK_1, {20, 4096, 88, 120}, AVK_DOWN, {4, 4096, 88, 120}},
+    MappingCase{"sxStaysAt16", AVK_1, {16, 4096, 88, 120}, AVK_DOWN, {16, 4096, 88, 120}},
+    MappingCase{"syDown", AVK_2, {4096, 4096, 88, 120}, AVK_DOWN, {4096, 4080, 88, 120}},
+    MappingCase{"syStaysAt16", AVK_2, {4096, 16, 88, 120}, AVK_DOWN, {4096, 16, 88, 120}},
+    MappingCase{"sfxBelowZero", AVK_3, {4096, 4096, 0, 120}, AVK_DOWN, {4096, 4096, -1, 120}},
+    MappingCase{"sfxUp", AVK_3, {4096, 4096, 88, 120}, AVK_UP, {4096, 4096, 89, 120}},
+    MappingCase{"sfyBelowZero", AVK_4, {4096, 4096, 88, -5}, AVK_DOWN, {4096, 4096, 88, -6}},
+    MappingCase{"sfyUp", AVK_4, {4096, 4096, 88, 120}, AVK_UP, {4096, 4096, 88, 121}}};
 
-TEST_P(MappingStep, ChangesOnlyTheSelectedValue) {
-  const MappingCase c = GetParam();
+TEST_F(MappingPageTest, StepChangesOnlyTheSelectedValue) {
   openPage(SCREEN_MAPPING);
-  I3D_SetScreenMapping(app->i3d, c.start.sx, c.start.sy, c.start.sfx, c.start.sfy);
-  ASSERT_TRUE(key(c.select));
-  ASSERT_TRUE(press(c.key));
-  EXPECT_TRUE(mapping() == c.expected);
+  for (const MappingCase& c : MAPPING_CASES) {
+    SCOPED_TRACE(c.name);
+    I3D_SetScreenMapping(app->i3d, c.start.sx, c.start.sy, c.start.sfx, c.start.sfy);
+    ASSERT_TRUE(key(c.select));
+    ASSERT_TRUE(press(c.key));
+    EXPECT_TRUE(mapping() == c.expected);
+  }
 }
-
-INSTANTIATE_TEST_SUITE_P(
-    Mapping, MappingStep,
-    ::testing::Values(
-        MappingCase{"sxUp", AVK_1, {4096, 4096, 88, 120}, AVK_UP, {4112, 4096, 88, 120}},
-        MappingCase{"sxDownTo4", AVK_1, {20, 4096, 88, 120}, AVK_DOWN, {4, 4096, 88, 120}},
-        MappingCase{"sxStaysAt16", AVK_1, {16, 4096, 88, 120}, AVK_DOWN, {16, 4096, 88, 120}},
-        MappingCase{"syDown", AVK_2, {4096, 4096, 88, 120}, AVK_DOWN, {4096, 4080, 88, 120}},
-        MappingCase{"syStaysAt16", AVK_2, {4096, 16, 88, 120}, AVK_DOWN, {4096, 16, 88, 120}},
-        MappingCase{"sfxBelowZero", AVK_3, {4096, 4096, 0, 120}, AVK_DOWN, {4096, 4096, -1, 120}},
-        MappingCase{"sfxUp", AVK_3, {4096, 4096, 88, 120}, AVK_UP, {4096, 4096, 89, 120}},
-        MappingCase{"sfyBelowZero", AVK_4, {4096, 4096, 88, -5}, AVK_DOWN, {4096, 4096, 88, -6}},
-        MappingCase{"sfyUp", AVK_4, {4096, 4096, 88, 120}, AVK_UP, {4096, 4096, 88, 121}}),
-    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(MappingPageTest, ScaleAtSixteenIsStillSet) {
   openPage(SCREEN_MAPPING);
@@ -102,9 +99,9 @@ TEST_F(MappingPageTest, OriginMarkerStartsAtTheScreenCentreAndIsClippedToTheView
   const int cy = handset().screenHeight() / 2;
   EXPECT_TRUE(mapping() == (Mapping{4096, 4096, cx, cy}));
   // The five-pixel dot and the bold label 2 right of it and 10 above it.
-  EXPECT_GE(countInk(cx - 2, cy - 2, cx + 3, cy + 3, RGB_MARKER), 20);
+  EXPECT_GE(countInk(cx - 2, cy - 2, cx + 3, cy + 3, RGB_MARKER, 16), 20);
   const int labelWidth = textWidth("I3D Origin", AEE_FONT_BOLD);
-  EXPECT_GT(countInk(cx + 2, cy - 10, cx + 2 + labelWidth, cy + 6, RGB_MARKER), 30);
+  EXPECT_GT(countInk(cx + 2, cy - 10, cx + 2 + labelWidth, cy + 6, RGB_MARKER, 16), 30);
 
   // Moved into the panel, dot and label are cut away; the panel still
   // shows the value.
@@ -112,7 +109,7 @@ TEST_F(MappingPageTest, OriginMarkerStartsAtTheScreenCentreAndIsClippedToTheView
   const int sfy = panel.y + 20;
   I3D_SetScreenMapping(app->i3d, 4096, 4096, cx, sfy);
   frames();
-  EXPECT_EQ(countInk(0, panel.y, handset().screenWidth(), panel.y + panel.dy, RGB_MARKER), 0);
+  EXPECT_EQ(countInk(0, panel.y, handset().screenWidth(), panel.y + panel.dy, RGB_MARKER, 16), 0);
   EXPECT_TRUE(panelLine(3) == expectedLine(3, "y shift: sfy = " + std::to_string(sfy),
                                            PAGE_TEXT));
 }
@@ -170,49 +167,47 @@ struct ClipCase {
   int dx, dy, ddx, ddy;  // expected change
 };
 
-class ClipStep : public MappingPageTest, public ::testing::WithParamInterface<ClipCase> {};
+const ClipCase CLIP_CASES[] = {
+    ClipCase{"xUpAtRight", AVK_1, At::RightEdge, AVK_UP, 0, 0, 0, 0},
+    ClipCase{"dxUpAtRight", AVK_3, At::RightEdge, AVK_UP, 0, 0, 0, 0},
+    ClipCase{"xUpInside", AVK_1, At::OneIn, AVK_UP, 1, 0, 0, 0},
+    ClipCase{"dxUpInside", AVK_3, At::OneIn, AVK_UP, 0, 0, 1, 0},
+    ClipCase{"xDownAtLeft", AVK_1, At::LeftEdge, AVK_DOWN, 0, 0, 0, 0},
+    ClipCase{"xDownToLeft", AVK_1, At::OneIn, AVK_DOWN, -1, 0, 0, 0},
+    ClipCase{"yDownAtTopPlusOne", AVK_2, At::TopEdge, AVK_DOWN, 0, 0, 0, 0},
+    ClipCase{"yDownToTopPlusOne", AVK_2, At::OneIn, AVK_DOWN, 0, -1, 0, 0},
+    ClipCase{"yUpAtBottom", AVK_2, At::BottomEdge, AVK_UP, 0, 0, 0, 0},
+    ClipCase{"dyUpAtBottom", AVK_4, At::BottomEdge, AVK_UP, 0, 0, 0, 0},
+    ClipCase{"dyUpInside", AVK_4, At::OneIn, AVK_UP, 0, 0, 0, 1},
+    ClipCase{"dxDownAtOne", AVK_3, At::Size1, AVK_DOWN, 0, 0, 0, 0},
+    ClipCase{"dyDownAtOne", AVK_4, At::Size1, AVK_DOWN, 0, 0, 0, 0},
+    ClipCase{"dxDownToOne", AVK_3, At::Size2, AVK_DOWN, 0, 0, -1, 0},
+    ClipCase{"dyDownToOne", AVK_4, At::Size2, AVK_DOWN, 0, 0, 0, -1}};
 
-TEST_P(ClipStep, StopsAtTheViewAreaBounds) {
-  const ClipCase c = GetParam();
+TEST_F(MappingPageTest, ClipStepStopsAtTheViewAreaBounds) {
   openPage(CLIP_RECT);
   const AEERect v = app->viewRect;
-  AEERect r{static_cast<int16>(v.x + 10), static_cast<int16>(v.y + 10), 30, 30};
-  switch (c.at) {
-    case At::RightEdge: r.x = static_cast<int16>(v.x + v.dx - r.dx); break;
-    case At::LeftEdge: r.x = v.x; break;
-    case At::TopEdge: r.y = static_cast<int16>(v.y + 1); break;
-    case At::BottomEdge: r.y = static_cast<int16>(v.y + v.dy - r.dy); break;
-    case At::OneIn: r.x = static_cast<int16>(v.x + 1); r.y = static_cast<int16>(v.y + 2); break;
-    case At::Size1: r.dx = 1; r.dy = 1; break;
-    case At::Size2: r.dx = 2; r.dy = 2; break;
+  for (const ClipCase& c : CLIP_CASES) {
+    SCOPED_TRACE(c.name);
+    AEERect r{static_cast<int16>(v.x + 10), static_cast<int16>(v.y + 10), 30, 30};
+    switch (c.at) {
+      case At::RightEdge: r.x = static_cast<int16>(v.x + v.dx - r.dx); break;
+      case At::LeftEdge: r.x = v.x; break;
+      case At::TopEdge: r.y = static_cast<int16>(v.y + 1); break;
+      case At::BottomEdge: r.y = static_cast<int16>(v.y + v.dy - r.dy); break;
+      case At::OneIn: r.x = static_cast<int16>(v.x + 1); r.y = static_cast<int16>(v.y + 2); break;
+      case At::Size1: r.dx = 1; r.dy = 1; break;
+      case At::Size2: r.dx = 2; r.dy = 2; break;
+    }
+    I3D_SetClipRect(app->i3d, &r);
+    ASSERT_TRUE(key(c.select));
+    ASSERT_TRUE(press(c.key));
+    const AEERect e{static_cast<int16>(r.x + c.dx), static_cast<int16>(r.y + c.dy),
+                    static_cast<int16>(r.dx + c.ddx), static_cast<int16>(r.dy + c.ddy)};
+    const AEERect got = clip();
+    EXPECT_TRUE(SameRect(got, e)) << got.x << "," << got.y << "," << got.dx << "," << got.dy;
   }
-  I3D_SetClipRect(app->i3d, &r);
-  ASSERT_TRUE(key(c.select));
-  ASSERT_TRUE(press(c.key));
-  const AEERect e{static_cast<int16>(r.x + c.dx), static_cast<int16>(r.y + c.dy),
-                  static_cast<int16>(r.dx + c.ddx), static_cast<int16>(r.dy + c.ddy)};
-  const AEERect got = clip();
-  EXPECT_TRUE(SameRect(got, e)) << got.x << "," << got.y << "," << got.dx << "," << got.dy;
 }
-
-INSTANTIATE_TEST_SUITE_P(
-    Clip, ClipStep,
-    ::testing::Values(ClipCase{"xUpAtRight", AVK_1, At::RightEdge, AVK_UP, 0, 0, 0, 0},
-                      ClipCase{"dxUpAtRight", AVK_3, At::RightEdge, AVK_UP, 0, 0, 0, 0},
-                      ClipCase{"xUpInside", AVK_1, At::OneIn, AVK_UP, 1, 0, 0, 0},
-                      ClipCase{"dxUpInside", AVK_3, At::OneIn, AVK_UP, 0, 0, 1, 0},
-                      ClipCase{"xDownAtLeft", AVK_1, At::LeftEdge, AVK_DOWN, 0, 0, 0, 0},
-                      ClipCase{"xDownToLeft", AVK_1, At::OneIn, AVK_DOWN, -1, 0, 0, 0},
-                      ClipCase{"yDownAtTopPlusOne", AVK_2, At::TopEdge, AVK_DOWN, 0, 0, 0, 0},
-                      ClipCase{"yDownToTopPlusOne", AVK_2, At::OneIn, AVK_DOWN, 0, -1, 0, 0},
-                      ClipCase{"yUpAtBottom", AVK_2, At::BottomEdge, AVK_UP, 0, 0, 0, 0},
-                      ClipCase{"dyUpAtBottom", AVK_4, At::BottomEdge, AVK_UP, 0, 0, 0, 0},
-                      ClipCase{"dyUpInside", AVK_4, At::OneIn, AVK_UP, 0, 0, 0, 1},
-                      ClipCase{"dxDownAtOne", AVK_3, At::Size1, AVK_DOWN, 0, 0, 0, 0},
-                      ClipCase{"dyDownAtOne", AVK_4, At::Size1, AVK_DOWN, 0, 0, 0, 0},
-                      ClipCase{"dxDownToOne", AVK_3, At::Size2, AVK_DOWN, 0, 0, -1, 0},
-                      ClipCase{"dyDownToOne", AVK_4, At::Size2, AVK_DOWN, 0, 0, 0, -1}),
-    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(MappingPageTest, BlockedStepStillSetsTheRectangle) {
   openPage(CLIP_RECT);

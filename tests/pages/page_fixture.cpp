@@ -126,7 +126,8 @@ int PageTest::textWidth(const std::string& text, uint32 font) {
   return IDISPLAY_MeasureTextEx(display(), font, wide.data(), -1, 10000, &fits);
 }
 
-int PageTest::countInk(int x0, int y0, int x1, int y1, std::uint32_t rgb) const {
+int PageTest::countInk(int x0, int y0, int x1, int y1, std::uint32_t rgb,
+                       int tolerance) const {
   int n = 0;
   x0 = std::max(x0, 0);
   y0 = std::max(y0, 0);
@@ -139,7 +140,7 @@ int PageTest::countInk(int x0, int y0, int x1, int y1, std::uint32_t rgb) const 
       for (int shift = 0; shift <= 16; shift += 8) {
         const int a = static_cast<int>((p >> shift) & 0xFF);
         const int b = static_cast<int>((rgb >> shift) & 0xFF);
-        if (std::abs(a - b) > 40) near = false;
+        if (std::abs(a - b) > tolerance) near = false;
       }
       if (near) ++n;
     }

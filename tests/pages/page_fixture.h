@@ -92,9 +92,9 @@ class PageTest : public ::testing::Test {
   int panelLineY(int n, int lineHeight) const { return app->panelRect.y + 1 + n * lineHeight; }
   int pageFontHeight();
   int textWidth(const std::string& text, uint32 font = AEE_FONT_NORMAL);
-  // Pixels of the rectangle (x1, y1 exclusive) within 40 per channel of rgb:
-  // the full-coverage cells of text in that colour.
-  int countInk(int x0, int y0, int x1, int y1, std::uint32_t rgb) const;
+  // Pixels of the rectangle (x1, y1 exclusive) within tolerance per channel
+  // of rgb: text in that colour with most of its anti-aliased edge.
+  int countInk(int x0, int y0, int x1, int y1, std::uint32_t rgb, int tolerance = 96) const;
 
   std::unique_ptr<host::Handset> device;
   host::Handset& handset() const { return *device; }

@@ -71,32 +71,30 @@ struct DepthCase {
   uint16 nearExpected, farExpected;
 };
 
-class ViewDepthStep : public ProjectionPageTest, public ::testing::WithParamInterface<DepthCase> {};
+const DepthCase DEPTH_CASES[] = {
+    DepthCase{"nearUp", AVK_1, 1, 3072, AVK_UP, 11, 3072},
+    DepthCase{"nearDownAtOne", AVK_1, 1, 3072, AVK_DOWN, 1, 3072},
+    DepthCase{"nearDownToOne", AVK_1, 11, 3072, AVK_DOWN, 1, 3072},
+    // No check between the planes.
+    DepthCase{"nearPastFar", AVK_1, 3065, 3072, AVK_UP, 3075, 3072},
+    DepthCase{"farUp", AVK_2, 1, 3072, AVK_UP, 1, 3082},
+    DepthCase{"farAtTop", AVK_2, 1, 32760, AVK_UP, 1, 32760},
+    DepthCase{"farToTop", AVK_2, 1, 32757, AVK_UP, 1, 32767},
+    DepthCase{"farDown", AVK_2, 1, 3072, AVK_DOWN, 1, 3062}};
 
-TEST_P(ViewDepthStep, OnlyTheSelectedPlaneMovesWithinItsLimits) {
-  const DepthCase c = GetParam();
+TEST_F(ProjectionPageTest, OnlyTheSelectedPlaneMovesWithinItsLimits) {
   openPage(VIEW_DEPTH);
-  I3D_SetViewDepth(app->i3d, c.nearStart, c.farStart);
-  ASSERT_TRUE(key(c.select));
-  ASSERT_TRUE(press(c.key));
-  uint16 n = 0, f = 0;
-  depth(&n, &f);
-  EXPECT_EQ(n, c.nearExpected);
-  EXPECT_EQ(f, c.farExpected);
+  for (const DepthCase& c : DEPTH_CASES) {
+    SCOPED_TRACE(c.name);
+    I3D_SetViewDepth(app->i3d, c.nearStart, c.farStart);
+    ASSERT_TRUE(key(c.select));
+    ASSERT_TRUE(press(c.key));
+    uint16 n = 0, f = 0;
+    depth(&n, &f);
+    EXPECT_EQ(n, c.nearExpected);
+    EXPECT_EQ(f, c.farExpected);
+  }
 }
-
-INSTANTIATE_TEST_SUITE_P(
-    Depth, ViewDepthStep,
-    ::testing::Values(DepthCase{"nearUp", AVK_1, 1, 3072, AVK_UP, 11, 3072},
-                      DepthCase{"nearDownAtOne", AVK_1, 1, 3072, AVK_DOWN, 1, 3072},
-                      DepthCase{"nearDownToOne", AVK_1, 11, 3072, AVK_DOWN, 1, 3072},
-                      // No check between the planes.
-                      DepthCase{"nearPastFar", AVK_1, 3065, 3072, AVK_UP, 3075, 3072},
-                      DepthCase{"farUp", AVK_2, 1, 3072, AVK_UP, 1, 3082},
-                      DepthCase{"farAtTop", AVK_2, 1, 32760, AVK_UP, 1, 32760},
-                      DepthCase{"farToTop", AVK_2, 1, 32757, AVK_UP, 1, 32767},
-                      DepthCase{"farDown", AVK_2, 1, 3072, AVK_DOWN, 1, 3062}),
-    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ProjectionPageTest, NearPlaneAtOneStaysButIsStillSet) {
   openPage(VIEW_DEPTH);

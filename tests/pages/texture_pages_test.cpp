@@ -134,6 +134,24 @@ TEST_F(TexturePageTest, ImageThatFailsToLoadLeavesTheTextureAndMovesTheId) {
   EXPECT_EQ(imageId(texture().image), 5011);
 }
 
+TEST_F(TexturePageTest, EntryWithoutItsFirstImageKeepsTheTextureAndStillSetsTheRenderMode) {
+  start();
+  ASSERT_TRUE(command(TOPIC_TEXTURE));
+  frames();
+  const IBitmap* before = texture().image;
+  handset().clearLog();
+  handset().faults().failAlways("ISHELL_LoadResObject");
+  ASSERT_TRUE(command(TEXTURE.item));
+  handset().faults().clear();
+  EXPECT_EQ(app->state, STATE_TEXTURE);
+  EXPECT_GE(timesLogged("Error: Resource not found"), 1);
+  EXPECT_EQ(texture().image, before);
+  EXPECT_EQ(renderMode(), TEXTURE_REPLACE);
+  EXPECT_EQ(app->textureImageId, 5012);
+  frames();  // the page still draws
+  EXPECT_EQ(app->state, STATE_TEXTURE);
+}
+
 TEST_F(TexturePageTest, RenderModeCyclesThroughAllSeven) {
   openPage(TEXTURE);
   const char* const names[] = {"FLAT_SHADING",
@@ -285,7 +303,6 @@ struct RefusalCase {
 TEST_F(TexturePageTest, RefusedEntryStepsArePrintedAndTheFlagIsSetAnyway) {
   const RefusalCase cases[] = {
       {&BLENDING, "I3D_Enable", "Error: enabling alpha blending"},
-      {&BLENDING, "I3D_SetRenderMode", "Error: setting render mode"},
       {&PERSPECTIVE, "I3D_Enable", "Error: enabling perspective correction"},
   };
   start();

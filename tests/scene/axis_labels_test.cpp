@@ -120,7 +120,8 @@ class AxisLabelInk : public LadybugAxisScene {
     for (const Vector* tip : {&app->axisEndX, &app->axisEndY, &app->axisEndZ}) {
       ScreenPoint at{};
       ASSERT_TRUE(ProjectPoint(app, tip, &app->axisMatrix, &app->axisTranslation, &at));
-      boxes.push_back(AEERect{static_cast<int16>(at.x + 2), static_cast<int16>(at.y - 2),
+      tips.push_back(at);
+      boxes.push_back(AEERect{static_cast<int16>(at.x + 1), static_cast<int16>(at.y - 2),
                               BOX_W, BOX_H});
     }
   }
@@ -160,19 +161,33 @@ class AxisLabelInk : public LadybugAxisScene {
     }
     return n;
   }
-  int inkOutsideBoxes() const {
-    int n = 0;
+  std::vector<std::uint32_t> shownPixels() const {
+    std::vector<std::uint32_t> pixels;
     for (int y = 0; y < handset.screenHeight(); ++y) {
-      for (int x = 0; x < handset.screenWidth(); ++x) {
-        bool inBox = false;
-        for (const AEERect& b : boxes) inBox = inBox || Inside(b, x, y);
-        if (!inBox && handset.screenPixelRgb(x, y) != background) ++n;
-      }
+      for (int x = 0; x < handset.screenWidth(); ++x) pixels.push_back(handset.screenPixelRgb(x, y));
     }
-    return n;
+    return pixels;
   }
 
-  std::vector<AEERect> boxes;  // X, Y, Z: right of and below (x + 2, y - 2)
+  // The three labels written by hand at (x + 2, y - 2) of their tips.
+  std::vector<std::uint32_t> referenceLabels() {
+    IDisplay* display = AppDisplay(app);
+    IDISPLAY_SetClipRect(display, nullptr);
+    IDISPLAY_DrawRect(display, nullptr, RGB_NONE, RGB_NONE, IDF_RECT_FILL);
+    const char* texts[] = {"X", "Y", "Z"};
+    for (std::size_t i = 0; i < tips.size(); ++i) {
+      AECHAR wide[2] = {static_cast<AECHAR>(texts[i][0]), 0};
+      IDISPLAY_DrawText(display, AEE_FONT_BOLD, wide, -1, tips[i].x + 2, tips[i].y - 2, nullptr,
+                        IDF_TEXT_TRANSPARENT);
+    }
+    IDISPLAY_UpdateEx(display, false);
+    return shownPixels();
+  }
+
+  std::vector<ScreenPoint> tips;  // X, Y, Z
+  // Where each label's ink lies: right of and below (x + 2, y - 2), with a
+  // pixel to the left for the glyph's bearing.
+  std::vector<AEERect> boxes;
   std::uint32_t background = 0;
 };
 
@@ -183,7 +198,7 @@ TEST_F(AxisLabelInk, EachLabelStartsTwoRightAndTwoAboveItsTip) {
   for (std::size_t i = 0; i < boxes.size(); ++i) {
     EXPECT_GT(inkIn(boxes[i]), 0) << "label " << "XYZ"[i];
   }
-  EXPECT_EQ(inkOutsideBoxes(), 0);
+  EXPECT_TRUE(shownPixels() == referenceLabels()) << "labels elsewhere than at (x + 2, y - 2)";
 }
 
 TEST_F(AxisLabelInk, LabelsAreClippedToTheViewAndTheClipIsPutBack) {

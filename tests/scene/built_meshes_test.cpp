@@ -224,4 +224,16 @@ TEST_F(StartedApplet, BallTextureCoordinatesWrapPastOneTurn) {
   EXPECT_GT(wrapped.x, 0);
 }
 
+TEST_F(StartedApplet, WithoutMemoryABuilderReturnsNoMeshButTheTipsAreKnown) {
+  app->axisEndX = app->axisEndY = app->axisEndZ = Vector{};
+  for (Mesh* (*build)(DemoApp*) : {BuildAxisMesh, BuildCubeMesh, BuildBallMesh}) {
+    handset.faults().failNext("MALLOC");
+    EXPECT_EQ(build(app), nullptr);
+  }
+  EXPECT_EQ(app->axisEndX.x, Units(59.375));
+  EXPECT_EQ(app->axisEndY.y, Units(59.375));
+  EXPECT_EQ(app->axisEndZ.z, Units(59.375));
+  EXPECT_EQ(app->axisEndZ.x, Units(1.875));
+}
+
 }  // namespace

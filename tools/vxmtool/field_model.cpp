@@ -5,15 +5,16 @@
 // the model origin (y = +kHeight, +Y being down), so that after the tilt
 // the camera looks down on it: the near edge runs off the bottom of the
 // scene and the far part recedes up the screen, where the texture shrinks
-// with distance. Large quads (32 texels each) make the difference between
-// corrected and uncorrected texturing plain.
+// with distance. Large quads (one 64-texel repeat each) make the difference
+// between corrected and uncorrected texturing plain: uncorrected, the
+// checker lines bend at every quad's diagonal.
 #include "model_builder.h"
 #include "model_generators.h"
 
 namespace vxm {
 
 bool generateField(engine::ModelContent* out, std::string* error) {
-  constexpr int kQuads = 16;           // per side
+  constexpr int kQuads = 8;            // per side
   constexpr double kHeight = 150;      // model y of the floor (below the origin)
   constexpr double kHalfWidth = 384;   // x from -384 to 384
   constexpr double kNear = -160;       // model z of the near edge

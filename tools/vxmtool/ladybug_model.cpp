@@ -17,6 +17,8 @@ namespace {
 constexpr Color kRed{214, 28, 22, 255};
 constexpr Color kBlack{24, 22, 22, 255};
 constexpr Color kWhite{240, 240, 236, 255};
+// A touch lighter than the legs, so that the legs show against it.
+constexpr Color kUnderside{48, 42, 40, 255};
 
 struct Spot {
   double x, y, radius;
@@ -55,7 +57,7 @@ Groups makeGroups(ModelBuilder& b) {
   g.patches = make(kWhite);
   g.head = make(kBlack);
   g.eyes = make(kWhite);
-  g.underside = make(kBlack);
+  g.underside = make(kUnderside);
   g.legs = make(kBlack);
   g.antennae = make(kBlack);
   return g;

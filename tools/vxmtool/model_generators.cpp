@@ -6,7 +6,7 @@ namespace {
 constexpr ModelGenerator kGenerators[] = {
     {"ladybug", "a ladybug: red elytra with black spots, head, legs, antennae", generateLadybug},
     {"sphere", "a smooth UV sphere, radius 640, in the engine's material", generateSphere},
-    {"field2", "a flat textured field of 16 x 16 quads, seen as a floor", generateField},
+    {"field2", "a flat textured field of 8 x 8 quads, seen as a floor", generateField},
 };
 
 }  // namespace

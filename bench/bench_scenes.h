@@ -1,0 +1,49 @@
+// The five demo scenes as the applet sets them up and renders them, on the
+// engine alone: a test host, a 176x208 RGB565 destination, the built-in
+// cube and ball, and the generated models.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "applet/platform/i3d.h"
+#include "applet/platform/i3dmodel.h"
+#include "applet/platform/i3dutil.h"
+#include "tests/engine/demo_meshes.h"
+#include "tests/engine/engine_test_host.h"
+#include "tests/engine/test_bitmap.h"
+
+namespace enginebench {
+
+enum class Scene { kLadybug, kSphere, kCube, kBall, kField };
+
+class SceneRig {
+ public:
+  SceneRig(int width, int height);
+  ~SceneRig();
+  // Puts the scene's state in place; false (with why) when a model is missing.
+  bool setup(Scene scene, std::string* why);
+  // One frame: erase, reset, draw, StartFrame, deliver the frame event.
+  void renderFrame();
+  // Turns the cube and ball as the texture page's animation does.
+  void turn(std::int32_t angle);
+
+  enginetest::EngineTestHost host;
+  I3D* i3d = nullptr;
+  I3DUtil* util = nullptr;
+  enginetest::TestBitmap* dest = nullptr;
+  int framesDone = 0;
+
+ private:
+  I3DModel* loadModel(const char* name, std::string* why);
+  static void onFrame(void* context, const FrameEvent* event);
+
+  Scene scene_ = Scene::kCube;
+  enginetest::DemoMesh cube_, ball_;
+  I3DModel* model_ = nullptr;
+  enginetest::TestBitmap* texture_ = nullptr;
+  Matrix base_{}, matrix_{};
+  Vector translation_{};
+};
+
+}  // namespace enginebench

@@ -1,0 +1,48 @@
+// The frame's depth buffer: one 32-bit value per destination pixel, larger
+// is nearer (it holds a scaled 1/Z), 0 is "nothing drawn yet".
+#pragma once
+
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <new>
+
+namespace engine {
+
+class DepthBuffer {
+ public:
+  // Sizes the buffer for a destination; false when memory runs out. Called
+  // when the destination is set, never per frame.
+  bool resize(std::int32_t width, std::int32_t height) {
+    const std::size_t n = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
+    if (n != size_) {
+      values_.reset(new (std::nothrow) std::uint32_t[n]);
+      if (!values_ && n != 0) {
+        size_ = 0;
+        width_ = height_ = 0;
+        return false;
+      }
+      size_ = n;
+    }
+    width_ = width;
+    height_ = height;
+    return true;
+  }
+  // Clears the rows y0..y1-1, columns x0..x1-1 (already inside the buffer).
+  void clear(std::int32_t x0, std::int32_t y0, std::int32_t x1, std::int32_t y1) {
+    for (std::int32_t y = y0; y < y1; ++y) {
+      std::memset(row(y) + x0, 0, static_cast<std::size_t>(x1 - x0) * sizeof(std::uint32_t));
+    }
+  }
+  std::uint32_t* row(std::int32_t y) { return values_.get() + static_cast<std::size_t>(y) * width_; }
+  std::int32_t width() const { return width_; }
+  std::int32_t height() const { return height_; }
+
+ private:
+  std::unique_ptr<std::uint32_t[]> values_;
+  std::size_t size_ = 0;
+  std::int32_t width_ = 0;
+  std::int32_t height_ = 0;
+};
+
+}  // namespace engine

@@ -1,0 +1,613 @@
+#include "i3d_engine.h"
+
+#include <new>
+#include <type_traits>
+
+#include "rasterizer.h"
+#include "transform.h"
+
+namespace engine {
+namespace {
+
+constexpr const char* kKind = "I3D";
+
+// Names of the set and get operations by property id, for fault injection.
+const char* setName(std::int32_t id) {
+  switch (id) {
+    case I3D_PROP_DESTINATION: return "I3D_SetDestination";
+    case I3D_PROP_RENDER_MODE: return "I3D_SetRenderMode";
+    case I3D_PROP_CULLING_MODE: return "I3D_SetCullingMode";
+    case I3D_PROP_MODELVIEW: return "I3D_SetModelViewTransform";
+    case I3D_PROP_FOCAL_LENGTH: return "I3D_SetFocalLength";
+    case I3D_PROP_VIEW_DEPTH: return "I3D_SetViewDepth";
+    case I3D_PROP_CLIP_RECT: return "I3D_SetClipRect";
+    case I3D_PROP_SCREEN_MAPPING: return "I3D_SetScreenMapping";
+    case I3D_PROP_TEXTURE: return "I3D_SetTexture";
+    case I3D_PROP_MATERIAL: return "I3D_SetMaterial";
+    case I3D_PROP_LIGHT: return "I3D_SetLight";
+    case I3D_PROP_LIGHTING_MODE: return "I3D_SetLightingMode";
+    default: return "I3D_SetProperty";
+  }
+}
+
+const char* getName(std::int32_t id) {
+  switch (id) {
+    case I3D_PROP_RENDER_MODE: return "I3D_GetRenderMode";
+    case I3D_PROP_CULLING_MODE: return "I3D_GetCullingMode";
+    case I3D_PROP_MODELVIEW: return "I3D_GetModelViewTransform";
+    case I3D_PROP_FOCAL_LENGTH: return "I3D_GetFocalLength";
+    case I3D_PROP_VIEW_DEPTH: return "I3D_GetViewDepth";
+    case I3D_PROP_CLIP_RECT: return "I3D_GetClipRect";
+    case I3D_PROP_SCREEN_MAPPING: return "I3D_GetScreenMapping";
+    case I3D_PROP_TEXTURE: return "I3D_GetTexture";
+    case I3D_PROP_MATERIAL: return "I3D_GetMaterial";
+    case I3D_PROP_LIGHT: return "I3D_GetLight";
+    case I3D_PROP_LIGHTING_MODE: return "I3D_GetLightingMode";
+    default: return "I3D_GetProperty";
+  }
+}
+
+template <typename T>
+T* arg(intptr_t v) {
+  return reinterpret_cast<T*>(v);
+}
+
+}  // namespace
+
+I3DEngine::I3DEngine(EngineHost& host) : host_(host) {
+  eventCb_.pfnNotify = &I3DEngine::deliverEvents;
+  eventCb_.pNotifyData = this;
+  animationCb_.pfnNotify = &I3DEngine::animationTick;
+  animationCb_.pNotifyData = this;
+}
+
+I3DEngine::~I3DEngine() {
+  CALLBACK_Cancel(&eventCb_);
+  CALLBACK_Cancel(&animationCb_);
+  texture_.clear();
+  if (destination_ != nullptr) IBITMAP_Release(destination_);
+}
+
+AEERect I3DEngine::effectiveClip() const {
+  if (state_.clipSet) return state_.clip;
+  return AEERect{0, 0, static_cast<int16>(destWidth_ > 32767 ? 32767 : destWidth_),
+                 static_cast<int16>(destHeight_ > 32767 ? 32767 : destHeight_)};
+}
+
+int I3DEngine::setDestination(IBitmap* bitmap) {
+  if (bitmap == nullptr) {
+    if (destination_ != nullptr) IBITMAP_Release(destination_);
+    destination_ = nullptr;
+    destWidth_ = destHeight_ = 0;
+    return SUCCESS;
+  }
+  BitmapInfo info{};
+  if (IBITMAP_GetInfo(bitmap, &info) != SUCCESS) return EFAILED;
+  if (info.format != BITMAP_FORMAT_RGB565 || info.width <= 0 || info.height <= 0 ||
+      info.pitch < info.width * 2 || info.pixels == nullptr) {
+    return EUNSUPPORTED;
+  }
+  // Everything a frame needs is sized here, never while frames are drawn.
+  if (!frame_.allocate() || !depth_.resize(info.width, info.height) || !prepareScratch(4096)) {
+    return ENOMEMORY;
+  }
+  IBITMAP_AddRef(bitmap);
+  if (destination_ != nullptr) IBITMAP_Release(destination_);
+  destination_ = bitmap;
+  destWidth_ = info.width;
+  destHeight_ = info.height;
+  if (!state_.mappingSet) {
+    state_.sfx = info.width / 2;
+    state_.sfy = info.height / 2;
+  }
+  return SUCCESS;
+}
+
+int I3DEngine::setProperty(std::int32_t id, std::int32_t count, const intptr_t* v) {
+  int status = EFAILED;
+  if (host_.injectFault(setName(id), &status)) return status;
+  const std::int32_t want = id == I3D_PROP_VIEW_DEPTH ? 2 : (id == I3D_PROP_SCREEN_MAPPING ? 4 : 1);
+  if (v == nullptr || count != want) return EBADPARM;
+  switch (id) {
+    case I3D_PROP_DESTINATION:
+      return setDestination(arg<IBitmap>(v[0]));
+    case I3D_PROP_RENDER_MODE:
+      if (v[0] < FLAT_SHADING || v[0] > TEXTURE_REPLACE) return EBADPARM;
+      state_.renderMode = static_cast<std::int32_t>(v[0]);
+      return SUCCESS;
+    case I3D_PROP_CULLING_MODE:
+      if (v[0] != -1 && v[0] != 1) return EBADPARM;
+      state_.cullingMode = static_cast<std::int32_t>(v[0]);
+      return SUCCESS;
+    case I3D_PROP_MODELVIEW:
+      if (v[0] == 0) return EBADPARM;
+      state_.modelView = *arg<const Matrix>(v[0]);
+      return SUCCESS;
+    case I3D_PROP_FOCAL_LENGTH:
+      if (v[0] < 0 || v[0] > 0xFFFF) return EBADPARM;
+      state_.focalLength = static_cast<std::uint16_t>(v[0]);
+      return SUCCESS;
+    case I3D_PROP_VIEW_DEPTH:
+      if (v[0] < 0 || v[0] > 0xFFFF || v[1] < 0 || v[1] > 0xFFFF) return EBADPARM;
+      state_.nearZ = static_cast<std::uint16_t>(v[0]);
+      state_.farZ = static_cast<std::uint16_t>(v[1]);
+      return SUCCESS;
+    case I3D_PROP_CLIP_RECT:
+      if (v[0] == 0) return EBADPARM;
+      state_.clip = *arg<const AEERect>(v[0]);
+      state_.clipSet = true;
+      return SUCCESS;
+    case I3D_PROP_SCREEN_MAPPING:
+      state_.sx = static_cast<std::int32_t>(v[0]);
+      state_.sy = static_cast<std::int32_t>(v[1]);
+      state_.sfx = static_cast<std::int32_t>(v[2]);
+      state_.sfy = static_cast<std::int32_t>(v[3]);
+      state_.mappingSet = true;
+      return SUCCESS;
+    case I3D_PROP_TEXTURE:
+      if (v[0] == 0) return EBADPARM;
+      return texture_.set(*arg<const Texture>(v[0]));
+    case I3D_PROP_MATERIAL:
+      if (v[0] == 0) return EBADPARM;
+      state_.material = *arg<const Material>(v[0]);
+      return SUCCESS;
+    case I3D_PROP_LIGHT: {
+      if (v[0] == 0) return EBADPARM;
+      const Light& light = *arg<const Light>(v[0]);
+      if (light.which != LIGHT_DIFFUSED && light.which != LIGHT_SPECULAR) return EBADPARM;
+      state_.lights[light.which] = light;
+      return SUCCESS;
+    }
+    case I3D_PROP_LIGHTING_MODE:
+      if (v[0] < DIFFUSED || v[0] > COLOR_DIFFUSED_COLOR_SPECULAR) return EBADPARM;
+      state_.lightingMode = static_cast<std::int32_t>(v[0]);
+      return SUCCESS;
+    default:
+      return EUNSUPPORTED;
+  }
+}
+
+int I3DEngine::getProperty(std::int32_t id, std::int32_t count, const intptr_t* a) {
+  int status = EFAILED;
+  if (host_.injectFault(getName(id), &status)) return status;
+  const std::int32_t want =
+      id == I3D_PROP_VIEW_DEPTH || id == I3D_PROP_LIGHT ? 2 : (id == I3D_PROP_SCREEN_MAPPING ? 4 : 1);
+  if (a == nullptr || count != want) return EBADPARM;
+  const int firstOut = id == I3D_PROP_LIGHT ? 1 : 0;
+  for (int i = firstOut; i < want; ++i) {
+    if (a[i] == 0) return EBADPARM;
+  }
+  switch (id) {
+    case I3D_PROP_RENDER_MODE: *arg<int32>(a[0]) = state_.renderMode; return SUCCESS;
+    case I3D_PROP_CULLING_MODE: *arg<int32>(a[0]) = state_.cullingMode; return SUCCESS;
+    case I3D_PROP_MODELVIEW: *arg<Matrix>(a[0]) = state_.modelView; return SUCCESS;
+    case I3D_PROP_FOCAL_LENGTH: *arg<uint16>(a[0]) = state_.focalLength; return SUCCESS;
+    case I3D_PROP_VIEW_DEPTH:
+      *arg<uint16>(a[0]) = state_.nearZ;
+      *arg<uint16>(a[1]) = state_.farZ;
+      return SUCCESS;
+    case I3D_PROP_CLIP_RECT: *arg<AEERect>(a[0]) = effectiveClip(); return SUCCESS;
+    case I3D_PROP_SCREEN_MAPPING:
+      *arg<int32>(a[0]) = state_.sx;
+      *arg<int32>(a[1]) = state_.sy;
+      *arg<int32>(a[2]) = state_.sfx;
+      *arg<int32>(a[3]) = state_.sfy;
+      return SUCCESS;
+    case I3D_PROP_TEXTURE: *arg<Texture>(a[0]) = texture_.record(); return SUCCESS;
+    case I3D_PROP_MATERIAL: *arg<Material>(a[0]) = state_.material; return SUCCESS;
+    case I3D_PROP_LIGHT:
+      if (a[0] != LIGHT_DIFFUSED && a[0] != LIGHT_SPECULAR) return EBADPARM;
+      *arg<Light>(a[1]) = state_.lights[a[0]];
+      arg<Light>(a[1])->which = static_cast<std::int32_t>(a[0]);
+      return SUCCESS;
+    case I3D_PROP_LIGHTING_MODE: *arg<int32>(a[0]) = state_.lightingMode; return SUCCESS;
+    default: return EUNSUPPORTED;
+  }
+}
+
+int I3DEngine::setFrameCallback(PFNFRAMECALLBACK callback, void* context) {
+  int status = EFAILED;
+  if (host_.injectFault("I3D_SetFrameCallback", &status)) return status;
+  callback_ = callback;
+  callbackContext_ = context;
+  return SUCCESS;
+}
+
+int I3DEngine::resetFrame() {
+  int status = EFAILED;
+  if (host_.injectFault("I3D_ResetFrame", &status)) return status;
+  frame_.reset();
+  return SUCCESS;
+}
+
+int I3DEngine::transformVertices(Vertex* out, const Vector* in, std::uint32_t count) {
+  int status = EFAILED;
+  if (host_.injectFault("I3D_TransformVertices", &status)) return status;
+  if (count == 0) return SUCCESS;
+  if (out == nullptr || in == nullptr) return EBADPARM;
+  const Matrix m = state_.modelView;
+  for (std::uint32_t i = 0; i < count; ++i) {
+    transformPoint(m, in[i].x, in[i].y, in[i].z, &out[i].x, &out[i].y, &out[i].z);
+  }
+  return SUCCESS;
+}
+
+int I3DEngine::computeNormals(VertexNormal* out, const std::uint16_t* indices,
+                              std::uint32_t triangleCount, const Vector* positions,
+                              std::int32_t primType) {
+  int status = EFAILED;
+  if (host_.injectFault("I3D_ComputeNormals", &status)) return status;
+  return computeListNormals(out, indices, triangleCount, positions, primType);
+}
+
+int I3DEngine::lightVertices(Vertex* vertices, const std::uint16_t*, std::uint32_t vertexCount,
+                             const VertexNormal* normals, std::int32_t primType) {
+  int status = EFAILED;
+  if (host_.injectFault("I3D_LightVertices", &status)) return status;
+  if (primType < PRIM_TRIANGLE_LIST || primType > PRIM_TRIANGLE_STRIP) return EBADPARM;
+  if (vertexCount == 0) return SUCCESS;
+  if (vertices == nullptr || normals == nullptr) return EBADPARM;
+  lighting_.begin(state_);
+  const Matrix m = state_.modelView;
+  for (std::uint32_t i = 0; i < vertexCount; ++i) {
+    std::int32_t n[3];
+    LightTerms t{};
+    if (transformNormal(m, normals[i], n)) t = lighting_.terms(n);
+    lighting_.apply(t, lighting_.material(), &vertices[i].r, &vertices[i].g, &vertices[i].b);
+  }
+  return SUCCESS;
+}
+
+bool I3DEngine::prepareScratch(std::size_t vertices) {
+  if (prepared_.size() >= vertices && lightTerms_.size() >= vertices) return true;
+  try {
+    if (prepared_.size() < vertices) prepared_.resize(vertices);
+    if (lightTerms_.size() < vertices) lightTerms_.resize(vertices);
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+  return true;
+}
+
+bool I3DEngine::beginDraw() {
+  if (destination_ == nullptr) return false;
+  clip_.begin(state_, 0, 0, destWidth_, destHeight_);
+  return !clip_.empty();
+}
+
+TriangleStyle I3DEngine::meshStyle() const {
+  TriangleStyle s{};
+  const std::int32_t m = state_.renderMode;
+  s.shading = (m == FLAT_SHADING || m == FLAT_TEXTURE_FAST_SHADING || m == FLAT_TEXTURE_SHADING)
+                  ? Shading::kFlat
+                  : Shading::kSmooth;
+  switch (m) {
+    case FLAT_TEXTURE_FAST_SHADING:
+    case SMOOTH_TEXTURE_FAST_SHADING: s.texturing = Texturing::kModulateFast; break;
+    case FLAT_TEXTURE_SHADING:
+    case SMOOTH_TEXTURE_SHADING: s.texturing = Texturing::kModulate; break;
+    case TEXTURE_REPLACE: s.texturing = Texturing::kReplace; break;
+    default: s.texturing = Texturing::kNone; break;
+  }
+  s.texture = texture_.hasImage() ? &texture_ : nullptr;
+  if (s.texture == nullptr) s.texturing = Texturing::kNone;
+  s.blend = state_.blending;
+  s.perspective = state_.perspectiveCorrection;
+  return s;
+}
+
+int I3DEngine::draw(const Vertex* vertices, const std::uint16_t* indices,
+                    std::uint32_t triangleCount, std::uint32_t vertexCount, std::int32_t primType) {
+  const char* op = primType == PRIM_TRIANGLE_FAN     ? "I3D_DrawTriangleFan"
+                   : primType == PRIM_TRIANGLE_STRIP ? "I3D_DrawTriangleStrip"
+                                                     : "I3D_DrawTriangles";
+  int status = EFAILED;
+  if (host_.injectFault(op, &status)) return status;
+  std::uint64_t indexCount = 0;
+  if (!listIndexCount(primType, triangleCount, &indexCount)) return EBADPARM;
+  if (triangleCount == 0) return SUCCESS;
+  if (vertices == nullptr || indices == nullptr) return EBADPARM;
+  std::uint32_t top = 0;
+  for (std::uint64_t i = 0; i < indexCount; ++i) {
+    if (indices[i] >= vertexCount) return EBADPARM;
+    top = indices[i] > top ? indices[i] : top;
+  }
+  if (!beginDraw()) return SUCCESS;  // nothing can show; the frame stays valid
+  if (!prepareScratch(std::size_t{top} + 1)) return ENOMEMORY;
+  for (std::uint32_t i = 0; i <= top; ++i) {
+    clip_.prepare(vertices[i].x, vertices[i].y, vertices[i].z, &prepared_[i]);
+  }
+  TriangleStyle style = meshStyle();
+  if (state_.cullingMode == 1) {
+    // Cull by the list's own outside: lists come wound either way round.
+    style.clockwiseFront = listOrientation(primType, indices, triangleCount,
+                                           [vertices](std::uint16_t i, std::int64_t p[3]) {
+                                             p[0] = vertices[i].x; p[1] = vertices[i].y; p[2] = vertices[i].z;
+                                           }) < 0;
+  }
+  for (std::uint32_t t = 0; t < triangleCount; ++t) {
+    std::uint16_t c[3];
+    triangleCorners(primType, indices, t, c);
+    CornerAttributes attr[3];
+    const PreparedVertex* p[3];
+    const CornerAttributes* a[3];
+    for (int k = 0; k < 3; ++k) {
+      const Vertex& v = vertices[c[k]];
+      attr[k] = CornerAttributes{std::int32_t{v.u} << 16, std::int32_t{v.v} << 16, v.r, v.g, v.b, v.a};
+      p[k] = &prepared_[c[k]];
+      a[k] = &attr[k];
+    }
+    if (!clip_.add(p, a, style, frame_)) return ENOMEMORY;
+  }
+  return SUCCESS;
+}
+
+int I3DEngine::drawModel(const ModelView& model) {
+  if (model.data == nullptr || model.positions == nullptr || model.transform == nullptr) {
+    return EBADPARM;
+  }
+  const ModelData& d = *model.data;
+  if (d.vertexCount > 65536) return EBADPARM;
+  if (d.faceCount > 0 && (d.faces == nullptr || model.normals == nullptr)) return EBADPARM;
+  if (d.groupCount > 0 && d.groups == nullptr) return EBADPARM;
+  if (d.texCoordCount > 0 && model.texCoords == nullptr) return EBADPARM;
+  if (!beginDraw()) return SUCCESS;
+  if (!prepareScratch(d.vertexCount)) return ENOMEMORY;
+  const Matrix& m = *model.transform;
+  lighting_.begin(state_);
+  for (std::uint32_t i = 0; i < d.vertexCount; ++i) {
+    std::int32_t x, y, z;
+    transformPoint(m, model.positions[i].x, model.positions[i].y, model.positions[i].z, &x, &y, &z);
+    clip_.prepare(x, y, z, &prepared_[i]);
+    std::int32_t n[3];
+    lightTerms_[i] = transformNormal(m, model.normals[i], n) ? lighting_.terms(n) : LightTerms{};
+  }
+  for (std::uint32_t g = 0; g < d.groupCount; ++g) {
+    const ModelFaceGroup& group = d.groups[g];
+    const Color base = (group.flags & MODEL_GROUP_OWN_COLOR) ? group.color : lighting_.material();
+    const TextureImage* tex = (model.partTextures != nullptr && group.part < model.partCount)
+                                  ? model.partTextures[group.part]
+                                  : nullptr;
+    if (tex != nullptr && !tex->hasImage()) tex = nullptr;
+    TriangleStyle style{};
+    style.texturing = tex != nullptr ? Texturing::kModulate : Texturing::kNone;
+    style.texture = tex;
+    style.blend = state_.blending;
+    style.perspective = state_.perspectiveCorrection;
+    const std::uint32_t first = group.firstFace;
+    const std::uint32_t end = first + group.faceCount > d.faceCount ? d.faceCount : first + group.faceCount;
+    for (std::uint32_t f = first; f < end; ++f) {
+      const ModelFace& face = d.faces[f];
+      style.shading = (face.flags & MODEL_FACE_SMOOTH) ? Shading::kSmooth : Shading::kFlat;
+      CornerAttributes attr[3];
+      const PreparedVertex* p[3];
+      const CornerAttributes* a[3];
+      bool valid = true;
+      for (int k = 0; k < 3; ++k) {
+        const std::uint32_t vi = face.vertex[k];
+        if (vi >= d.vertexCount) { valid = false; break; }
+        CornerAttributes& c = attr[k];
+        c.u = c.v = 0;
+        if (d.texCoordCount > 0) {
+          const std::uint32_t ti = face.texCoord[k] < d.texCoordCount ? face.texCoord[k] : 0;
+          c.u = std::int32_t{model.texCoords[ti].u} * 65536;
+          c.v = std::int32_t{model.texCoords[ti].v} * 65536;
+        }
+        lighting_.apply(lightTerms_[vi], base, &c.r, &c.g, &c.b);
+        c.a = base.a;
+        p[k] = &prepared_[vi];
+        a[k] = &c;
+      }
+      if (!valid) continue;  // a face the applet broke is skipped, never read out of range
+      if (!clip_.add(p, a, style, frame_)) return ENOMEMORY;
+    }
+  }
+  return SUCCESS;
+}
+
+int I3DEngine::startFrame() {
+  int status = EFAILED;
+  if (host_.injectFault("I3D_StartFrame", &status)) return status;
+  host_.frameStarted();
+  lastFrameMs_ = host_.uptimeMs();
+  armAnimation();
+  if (destination_ == nullptr) {
+    queueEvent(FRAME_EVENT_ERROR, kFrameErrorNoDestination);
+    return SUCCESS;
+  }
+  BitmapInfo info{};
+  if (IBITMAP_GetInfo(destination_, &info) != SUCCESS || info.format != BITMAP_FORMAT_RGB565 ||
+      info.pixels == nullptr || info.width <= 0 || info.height <= 0 || info.pitch < info.width * 2) {
+    queueEvent(FRAME_EVENT_ERROR, kFrameErrorBadDestination);
+    return SUCCESS;
+  }
+  if (info.width != depth_.width() || info.height != depth_.height()) {
+    // The destination changed size under us: resize once, outside the steady state.
+    if (!depth_.resize(info.width, info.height)) {
+      queueEvent(FRAME_EVENT_ERROR, kFrameErrorNoMemory);
+      return SUCCESS;
+    }
+    destWidth_ = info.width;
+    destHeight_ = info.height;
+  }
+  const AEERect c = effectiveClip();
+  RenderTarget target{};
+  target.pixels = static_cast<std::uint8_t*>(info.pixels);
+  target.pitch = info.pitch;
+  target.depth = &depth_;
+  const std::int32_t cx1 = std::int32_t{c.x} + (c.dx > 0 ? c.dx : 0);
+  const std::int32_t cy1 = std::int32_t{c.y} + (c.dy > 0 ? c.dy : 0);
+  target.x0 = c.x < 0 ? 0 : c.x;
+  target.y0 = c.y < 0 ? 0 : c.y;
+  target.x1 = cx1 > info.width ? info.width : cx1;
+  target.y1 = cy1 > info.height ? info.height : cy1;
+  if (target.x0 < target.x1 && target.y0 < target.y1) {
+    depth_.clear(target.x0, target.y0, target.x1, target.y1);
+    for (std::size_t i = 0; i < frame_.count(); ++i) rasterizeTriangle(frame_[i], target);
+  }
+  if (frame_.overflowed()) {
+    queueEvent(FRAME_EVENT_ERROR, kFrameErrorOverflow);
+  } else {
+    queueEvent(FRAME_EVENT_DONE, 0);
+  }
+  return SUCCESS;
+}
+
+int I3DEngine::enable(std::int32_t capability, bool on) {
+  int status = EFAILED;
+  if (host_.injectFault("I3D_Enable", &status)) return status;
+  if (capability == Perspective_Correction) {
+    state_.perspectiveCorrection = on;
+  } else if (capability == Blending) {
+    state_.blending = on;
+  } else {
+    return EBADPARM;
+  }
+  return SUCCESS;
+}
+
+int I3DEngine::isEnabled(std::int32_t capability, boolean* on) {
+  int status = EFAILED;
+  if (host_.injectFault("I3D_IsEnabled", &status)) return status;
+  if (on == nullptr) return EBADPARM;
+  if (capability == Perspective_Correction) {
+    *on = state_.perspectiveCorrection ? 1 : 0;
+  } else if (capability == Blending) {
+    *on = state_.blending ? 1 : 0;
+  } else {
+    return EBADPARM;
+  }
+  return SUCCESS;
+}
+
+void I3DEngine::queueEvent(std::int16_t type, std::int16_t errorCode) {
+  if (eventCount_ == kEventQueue) {  // the oldest outcome gives way
+    eventHead_ = (eventHead_ + 1) % kEventQueue;
+    --eventCount_;
+  }
+  FrameEvent& e = events_[(eventHead_ + eventCount_) % kEventQueue];
+  e = FrameEvent{0, type, errorCode};
+  ++eventCount_;
+  if (!eventPosted_) {
+    eventPosted_ = true;
+    host_.post(&eventCb_);
+  }
+}
+
+// One frame outcome per turn of the host's loop.
+void I3DEngine::deliverEvents(void* p) {
+  auto* self = static_cast<I3DEngine*>(p);
+  self->eventPosted_ = false;
+  if (self->eventCount_ == 0) return;
+  const FrameEvent e = self->events_[self->eventHead_];
+  self->eventHead_ = (self->eventHead_ + 1) % kEventQueue;
+  --self->eventCount_;
+  if (self->eventCount_ > 0) {
+    self->eventPosted_ = true;
+    self->host_.post(&self->eventCb_);
+  }
+  if (self->callback_ != nullptr) self->callback_(self->callbackContext_, &e);
+}
+
+void I3DEngine::armAnimation() {
+  if (animationArmed_) return;
+  if (host_.setTimer(kAnimationPeriodMs, &animationCb_) == SUCCESS) animationArmed_ = true;
+}
+
+void I3DEngine::animationTick(void* p) {
+  auto* self = static_cast<I3DEngine*>(p);
+  self->animationArmed_ = false;
+  // Keep ticking while frames come; stop once they have stopped.
+  if (self->host_.uptimeMs() - self->lastFrameMs_ <= kAnimationIdleMs) self->armAnimation();
+  if (self->callback_ != nullptr) {
+    const FrameEvent e{0, FRAME_EVENT_ANIMATE, 0};
+    self->callback_(self->callbackContext_, &e);
+  }
+}
+
+// ---- the operation table ---------------------------------------------------
+
+namespace {
+
+struct I3DObject {
+  I3D iface;
+  std::uint32_t references;
+  I3DEngine* engine;
+};
+static_assert(std::is_standard_layout_v<I3DObject>);
+
+I3DObject* objectOf(I3D* p) { return reinterpret_cast<I3DObject*>(p); }
+I3DEngine& e(I3D* p) { return *objectOf(p)->engine; }
+
+uint32 addRef(I3D* p) { return ++objectOf(p)->references; }
+uint32 release(I3D* p) {
+  I3DObject* o = objectOf(p);
+  if (o->references == 0) return 0;
+  if (--o->references > 0) return o->references;
+  EngineHost& host = o->engine->host();
+  delete o->engine;
+  delete o;
+  host.objectReleased(kKind);
+  return 0;
+}
+int setProperty(I3D* p, int32 id, int32 count, const intptr_t* v) { return e(p).setProperty(id, count, v); }
+int getProperty(I3D* p, int32 id, int32 count, const intptr_t* a) { return e(p).getProperty(id, count, a); }
+int setFrameCallback(I3D* p, PFNFRAMECALLBACK cb, void* ctx) { return e(p).setFrameCallback(cb, ctx); }
+int resetFrame(I3D* p) { return e(p).resetFrame(); }
+int transformVertices(I3D* p, Vertex* out, const Vector* in, uint32 count) {
+  return e(p).transformVertices(out, in, count);
+}
+int computeNormals(I3D* p, VertexNormal* out, const uint16* indices, uint32 n, const Vector* pos,
+                   int32 type) {
+  return e(p).computeNormals(out, indices, n, pos, type);
+}
+int lightVertices(I3D* p, Vertex* v, const uint16* indices, uint32 n, const VertexNormal* normals,
+                  int32 type) {
+  return e(p).lightVertices(v, indices, n, normals, type);
+}
+int drawTriangles(I3D* p, const Vertex* v, const uint16* i, uint32 t, uint32 n) {
+  return e(p).draw(v, i, t, n, PRIM_TRIANGLE_LIST);
+}
+int drawStrip(I3D* p, const Vertex* v, const uint16* i, uint32 t, uint32 n) {
+  return e(p).draw(v, i, t, n, PRIM_TRIANGLE_STRIP);
+}
+int drawFan(I3D* p, const Vertex* v, const uint16* i, uint32 t, uint32 n) {
+  return e(p).draw(v, i, t, n, PRIM_TRIANGLE_FAN);
+}
+int startFrame(I3D* p) { return e(p).startFrame(); }
+int enableOp(I3D* p, int32 capability, boolean on) { return e(p).enable(capability, on != 0); }
+int isEnabledOp(I3D* p, int32 capability, boolean* on) { return e(p).isEnabled(capability, on); }
+
+constexpr I3DVtbl kVtbl = {addRef,        release,          setProperty,   getProperty,
+                           setFrameCallback, resetFrame,    transformVertices, computeNormals,
+                           lightVertices, drawTriangles,    drawStrip,     drawFan,
+                           startFrame,    enableOp,         isEnabledOp};
+
+}  // namespace
+
+I3DEngine* engineOf(I3D* i3d) {
+  if (i3d == nullptr || i3d->pvt != &kVtbl) return nullptr;
+  return objectOf(i3d)->engine;
+}
+
+int CreateI3D(EngineHost& host, void** out) {
+  if (out == nullptr) return EBADPARM;
+  *out = nullptr;
+  auto* engine = new (std::nothrow) I3DEngine(host);
+  auto* object = engine ? new (std::nothrow) I3DObject{{&kVtbl}, 1, engine} : nullptr;
+  if (object == nullptr) {
+    delete engine;
+    return ENOMEMORY;
+  }
+  host.objectCreated(kKind);
+  *out = object;
+  return SUCCESS;
+}
+
+int drawModel(I3D* i3d, const ModelView& model) {
+  I3DEngine* engine = engineOf(i3d);
+  if (engine == nullptr) return EBADPARM;
+  return engine->drawModel(model);
+}
+
+}  // namespace engine

@@ -1,0 +1,100 @@
+// The I3D object (AEECLSID_I3D): render state, vertex work, triangle
+// drawing and frames. I3DEngine is the state behind one object; the
+// operation table in i3d_engine.cpp forwards to it.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "../applet/platform/i3d.h"
+#include "clipping.h"
+#include "depth_buffer.h"
+#include "engine_host.h"
+#include "frame_store.h"
+#include "lighting.h"
+#include "model_draw.h"
+#include "render_state.h"
+#include "texture.h"
+
+namespace engine {
+
+// Frame error codes (FrameEvent.errorCode with type 4).
+inline constexpr std::int16_t kFrameErrorNoDestination = 1;
+inline constexpr std::int16_t kFrameErrorBadDestination = 2;  // unreadable or not RGB565
+inline constexpr std::int16_t kFrameErrorOverflow = 3;        // more triangles than a frame holds
+inline constexpr std::int16_t kFrameErrorNoMemory = 4;
+
+// Animation events (type 2) come this often while frames are rendered, and
+// stop once no frame has started for kAnimationIdleMs.
+inline constexpr std::int32_t kAnimationPeriodMs = 20;
+inline constexpr std::uint32_t kAnimationIdleMs = 100;
+
+class I3DEngine {
+ public:
+  explicit I3DEngine(EngineHost& host);
+  ~I3DEngine();
+  I3DEngine(const I3DEngine&) = delete;
+  I3DEngine& operator=(const I3DEngine&) = delete;
+
+  EngineHost& host() { return host_; }
+  int setProperty(std::int32_t id, std::int32_t count, const intptr_t* values);
+  int getProperty(std::int32_t id, std::int32_t count, const intptr_t* args);
+  int setFrameCallback(PFNFRAMECALLBACK callback, void* context);
+  int resetFrame();
+  int transformVertices(Vertex* out, const Vector* in, std::uint32_t count);
+  int computeNormals(VertexNormal* out, const std::uint16_t* indices, std::uint32_t triangleCount,
+                     const Vector* positions, std::int32_t primType);
+  int lightVertices(Vertex* vertices, const std::uint16_t* indices, std::uint32_t vertexCount,
+                    const VertexNormal* normals, std::int32_t primType);
+  int draw(const Vertex* vertices, const std::uint16_t* indices, std::uint32_t triangleCount,
+           std::uint32_t vertexCount, std::int32_t primType);
+  int drawModel(const ModelView& model);
+  int startFrame();
+  int enable(std::int32_t capability, bool on);
+  int isEnabled(std::int32_t capability, boolean* on);
+
+  const RenderState& state() const { return state_; }
+  std::size_t frameTriangleCount() const { return frame_.count(); }
+
+ private:
+  int setDestination(IBitmap* bitmap);
+  AEERect effectiveClip() const;
+  bool beginDraw();  // sets up the clip stage; false when nothing can show
+  TriangleStyle meshStyle() const;
+  bool prepareScratch(std::size_t vertices);
+  void queueEvent(std::int16_t type, std::int16_t errorCode);
+  static void deliverEvents(void* self);
+  static void animationTick(void* self);
+  void armAnimation();
+
+  EngineHost& host_;
+  RenderState state_;
+  TextureImage texture_;
+  IBitmap* destination_ = nullptr;
+  std::int32_t destWidth_ = 0, destHeight_ = 0;
+  DepthBuffer depth_;
+  FrameStore frame_;
+  ClipStage clip_;
+  LightingStage lighting_;
+  std::vector<PreparedVertex> prepared_;  // grows only, never per frame once warm
+  std::vector<LightTerms> lightTerms_;
+
+  PFNFRAMECALLBACK callback_ = nullptr;
+  void* callbackContext_ = nullptr;
+  static constexpr int kEventQueue = 16;
+  FrameEvent events_[kEventQueue] = {};
+  int eventHead_ = 0, eventCount_ = 0;
+  bool eventPosted_ = false;
+  AEECallback eventCb_{};
+  AEECallback animationCb_{};
+  bool animationArmed_ = false;
+  std::uint32_t lastFrameMs_ = 0;
+};
+
+// The state behind an I3D made by CreateI3D.
+I3DEngine* engineOf(I3D* i3d);
+
+// Creates an I3D with one reference. Status 0 with *out the object.
+int CreateI3D(EngineHost& host, void** out);
+
+}  // namespace engine

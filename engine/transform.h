@@ -1,0 +1,98 @@
+// Vertex transforms: positions by the model-view matrix (3x3 part
+// 4096 = 1.0, translation 16.16), normals by its 3x3 part, and normals of an
+// index list worked out from its triangles.
+#pragma once
+
+#include <cstdint>
+
+#include "../applet/platform/i3d_types.h"
+
+namespace engine {
+
+inline void transformPoint(const Matrix& m, std::int32_t x, std::int32_t y, std::int32_t z,
+                           std::int32_t* ox, std::int32_t* oy, std::int32_t* oz) {
+  auto row = [&](int r) {
+    const std::int64_t s = std::int64_t{m.m[r * 4]} * x + std::int64_t{m.m[r * 4 + 1]} * y +
+                           std::int64_t{m.m[r * 4 + 2]} * z;
+    const std::int64_t v = (s >> 12) + m.m[r * 4 + 3];
+    return static_cast<std::int32_t>(v > INT32_MAX ? INT32_MAX : (v < INT32_MIN ? INT32_MIN : v));
+  };
+  *ox = row(0);
+  *oy = row(1);
+  *oz = row(2);
+}
+
+// The normal under the matrix's 3x3 part, rescaled to 16384 = 1.0; false
+// when it vanishes (zero normal or singular matrix).
+bool transformNormal(const Matrix& m, const VertexNormal& n, std::int32_t out[3]);
+
+// Number of triangles an index list of the primitive type holds for
+// triangleCount, and the indices it reads; false for an unknown type.
+bool listIndexCount(std::int32_t primType, std::uint32_t triangleCount, std::uint64_t* indexCount);
+
+// Corner indices of triangle t of a list; strips alternate their winding
+// back so every triangle keeps the list's orientation.
+inline void triangleCorners(std::int32_t primType, const std::uint16_t* indices, std::uint32_t t,
+                            std::uint16_t c[3]) {
+  if (primType == PRIM_TRIANGLE_FAN) {
+    c[0] = indices[0]; c[1] = indices[t + 1]; c[2] = indices[t + 2];
+  } else if (primType == PRIM_TRIANGLE_STRIP) {
+    if ((t & 1) == 0) {
+      c[0] = indices[t]; c[1] = indices[t + 1]; c[2] = indices[t + 2];
+    } else {
+      c[0] = indices[t + 1]; c[1] = indices[t]; c[2] = indices[t + 2];
+    }
+  } else {
+    c[0] = indices[3 * t]; c[1] = indices[3 * t + 1]; c[2] = indices[3 * t + 2];
+  }
+}
+
+// Which way a list is wound: +1 when (v1 - v0) x (v2 - v0) points away from
+// the centroid of its corners (counter-clockwise seen from outside), -1 when
+// it points inwards, 0 when the list has no clear inside (flat, open, tiny).
+// pos(i) gives vertex i's position, 16.16.
+template <typename PositionOf>
+int listOrientation(std::int32_t primType, const std::uint16_t* indices, std::uint32_t triangleCount,
+                    PositionOf pos) {
+  if (triangleCount == 0) return 0;
+  // Positions in 1/16 units keep the determinants inside 64 bits.
+  __int128 sum[3] = {0, 0, 0};
+  for (std::uint32_t t = 0; t < triangleCount; ++t) {
+    std::uint16_t c[3];
+    triangleCorners(primType, indices, t, c);
+    for (int k = 0; k < 3; ++k) {
+      std::int64_t p[3];
+      pos(c[k], p);
+      for (int a = 0; a < 3; ++a) sum[a] += p[a] >> 12;
+    }
+  }
+  const __int128 refs = __int128{triangleCount} * 3;
+  const std::int64_t centre[3] = {static_cast<std::int64_t>(sum[0] / refs),
+                                  static_cast<std::int64_t>(sum[1] / refs),
+                                  static_cast<std::int64_t>(sum[2] / refs)};
+  __int128 volume = 0;
+  for (std::uint32_t t = 0; t < triangleCount; ++t) {
+    std::uint16_t c[3];
+    triangleCorners(primType, indices, t, c);
+    std::int64_t q[3][3];
+    for (int k = 0; k < 3; ++k) {
+      std::int64_t p[3];
+      pos(c[k], p);
+      for (int a = 0; a < 3; ++a) q[k][a] = (p[a] >> 12) - centre[a];
+    }
+    const __int128 cx = __int128{q[1][1]} * q[2][2] - __int128{q[1][2]} * q[2][1];
+    const __int128 cy = __int128{q[1][2]} * q[2][0] - __int128{q[1][0]} * q[2][2];
+    const __int128 cz = __int128{q[1][0]} * q[2][1] - __int128{q[1][1]} * q[2][0];
+    volume += cx * q[0][0] + cy * q[0][1] + cz * q[0][2];
+  }
+  return volume > 0 ? 1 : (volume < 0 ? -1 : 0);
+}
+
+// Writes the normal of every vertex the list uses: the average of the unit
+// normals (v1 - v0) x (v2 - v0) of its triangles there, turned outwards for a
+// list wound the other way (listOrientation), 16384 = 1.0. Runs at
+// submission, not per frame. Status 0, EBADPARM for a bad type, ENOMEMORY.
+int computeListNormals(VertexNormal* out, const std::uint16_t* indices, std::uint32_t triangleCount,
+                       const Vector* positions, std::int32_t primType);
+
+}  // namespace engine

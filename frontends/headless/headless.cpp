@@ -1,0 +1,147 @@
+#include "frontends/headless/headless.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+
+#include "applet/platform/aee_types.h"
+#include "frontends/headless/headless_options.h"
+#include "frontends/headless/script.h"
+#include "host/handset.h"
+
+#ifndef QUANDRIX_DEFAULT_DATA_DIR
+#define QUANDRIX_DEFAULT_DATA_DIR "data"
+#endif
+
+namespace headless {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr AECLSID kAppletClass = 0x010132E0;
+
+// The build's data folder, or a folder "data" beside the program.
+std::string defaultDataDir(const char* programPath) {
+  std::error_code ec;
+  if (fs::is_directory(QUANDRIX_DEFAULT_DATA_DIR, ec)) return QUANDRIX_DEFAULT_DATA_DIR;
+  if (programPath != nullptr) {
+    const fs::path beside = fs::absolute(programPath, ec).parent_path() / "data";
+    if (fs::is_directory(beside, ec)) return beside.string();
+  }
+  return QUANDRIX_DEFAULT_DATA_DIR;
+}
+
+class Run {
+ public:
+  Run(const Options& o, host::Handset& h) : options_(o), handset_(h) {}
+
+  // False when a command fails (the message is printed).
+  bool execute(const Command& c) {
+    switch (c.kind) {
+      case Command::Kind::Key:
+        for (std::uint32_t i = 0; i < c.count; ++i) handset_.pressKey(c.code);
+        return true;
+      case Command::Kind::Event:
+        handset_.sendEvent(c.code, c.first, c.second);
+        return true;
+      case Command::Kind::Wait:
+        handset_.advance(c.count);
+        return true;
+      case Command::Kind::Shot:
+        return shot(c);
+      case Command::Kind::State:
+        std::cout << handset_.stateJson() << '\n' << std::flush;
+        return true;
+    }
+    return false;
+  }
+
+ private:
+  bool shot(const Command& c) {
+    const fs::path path = fs::path(options_.outDir) / c.file;
+    std::error_code ec;
+    if (path.has_parent_path()) fs::create_directories(path.parent_path(), ec);
+    std::string error;
+    if (!handset_.writeScreenPng(path.string(), &error)) {
+      std::cerr << options_.script << ":" << c.line << ": " << error << '\n';
+      return false;
+    }
+    return true;
+  }
+
+  const Options& options_;
+  host::Handset& handset_;
+};
+
+}  // namespace
+
+int runHeadless(int argc, const char* const* argv, const char* programPath) {
+  std::string error;
+  const auto options = parseOptions(argc, argv, &error);
+  if (!options) {
+    std::cerr << "quandrix: " << error << '\n' << kUsage;
+    return 2;
+  }
+  std::ifstream in(options->script);
+  if (!in) {
+    std::cerr << "quandrix: cannot read script " << options->script << '\n';
+    return 2;
+  }
+  std::stringstream text;
+  text << in.rdbuf();
+  ScriptError scriptError{};
+  const auto commands = parseScript(text.str(), &scriptError);
+  if (!commands) {
+    std::cerr << options->script << ":" << scriptError.line << ": " << scriptError.message << '\n';
+    return 2;
+  }
+  std::error_code ec;
+  fs::create_directories(options->outDir, ec);
+  if (!fs::is_directory(options->outDir, ec)) {
+    std::cerr << "quandrix: cannot create output folder " << options->outDir << '\n';
+    return 1;
+  }
+
+  host::HandsetOptions ho;
+  ho.screenWidth = options->screenWidth;
+  ho.screenHeight = options->screenHeight;
+  ho.virtualClock = true;
+  ho.dataDir = options->dataDir.empty() ? defaultDataDir(programPath) : options->dataDir;
+  ho.logFile = options->logFile;
+  host::Handset handset(ho);
+
+  const std::string module =
+      options->modulePath.empty() ? ho.dataDir + "/quandrix_applet.so" : options->modulePath;
+  if (handset.loadModule(module) != 0) {
+    std::cerr << "quandrix: cannot load the applet module " << module << '\n';
+    return 1;
+  }
+  if (handset.createApplet(kAppletClass) != 0) {
+    std::cerr << "quandrix: the module did not create the applet\n";
+    handset.unloadModule();
+    return 1;
+  }
+
+  int status = 0;
+  if (!handset.sendEvent(EVT_APP_START)) {
+    std::cerr << "quandrix: the applet did not start\n";
+    status = 1;
+  }
+  Run run(*options, handset);
+  for (const Command& c : *commands) {
+    if (!run.execute(c)) {
+      status = 1;
+      break;
+    }
+  }
+  handset.sendEvent(EVT_APP_STOP);
+  handset.releaseApplet();
+  handset.unloadModule();
+  std::cout << handset.stateJson() << '\n' << std::flush;
+  return status;
+}
+
+}  // namespace headless

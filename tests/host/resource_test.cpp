@@ -1,0 +1,94 @@
+// Strings and bitmaps from the resource file through the shell, with the
+// file name rules and a damaged file.
+#include <filesystem>
+#include <fstream>
+
+#include "tests/host/host_fixture.h"
+
+namespace host_test {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* kFile = "quandrix.tvk";
+
+class ResourceTest : public HostTest {};
+
+TEST_F(ResourceTest, StringIsCutToTheBufferAndTerminated) {
+  AECHAR full[30];
+  const int n = ISHELL_LoadResString(handset.shell(), kFile, 13, full, sizeof full);
+  ASSERT_GT(n, 4) << "string 13 names a topic";
+  EXPECT_EQ(full[n], 0);
+  AECHAR small[3] = {7, 7, 7};
+  EXPECT_EQ(ISHELL_LoadResString(handset.shell(), kFile, 13, small, sizeof small), 2);
+  EXPECT_EQ(small[0], full[0]);
+  EXPECT_EQ(small[1], full[1]);
+  EXPECT_EQ(small[2], 0);
+  EXPECT_EQ(ISHELL_LoadResString(handset.shell(), kFile, 999, full, sizeof full), 0);
+  handset.faults().failNext("ISHELL_LoadResString");
+  EXPECT_EQ(ISHELL_LoadResString(handset.shell(), kFile, 13, full, sizeof full), 0);
+}
+
+TEST_F(ResourceTest, BitmapRemembersItsResourceId) {
+  void* object = ISHELL_LoadResObject(handset.shell(), kFile, 5016, AEECLSID_BITMAP);
+  ASSERT_NE(object, nullptr);
+  IBitmap* bitmap = static_cast<IBitmap*>(object);
+  BitmapInfo info{};
+  ASSERT_EQ(IBITMAP_GetInfo(bitmap, &info), 0);
+  EXPECT_EQ(info.resourceId, 5016);
+  EXPECT_EQ(info.width, 200);
+  EXPECT_EQ(info.height, 200);
+  IDISPLAY_BitBlt(display, 0, 0, 200, 200, bitmap, 0, 0, AEE_RO_COPY);
+  show();
+  EXPECT_FALSE(inkBox(handset).empty());
+  IBITMAP_Release(bitmap);
+
+  EXPECT_EQ(ISHELL_LoadResObject(handset.shell(), kFile, 5016, AEECLSID_DISPLAY), nullptr);
+  EXPECT_EQ(ISHELL_LoadResObject(handset.shell(), kFile, 4999, AEECLSID_BITMAP), nullptr);
+  handset.faults().failNext("ISHELL_LoadResObject");
+  EXPECT_EQ(ISHELL_LoadResObject(handset.shell(), kFile, 5016, AEECLSID_BITMAP), nullptr);
+}
+
+TEST_F(ResourceTest, NamesWithADirectoryPartAreRefused) {
+  AECHAR buf[30];
+  for (const char* name : {"../data/quandrix.tvk", "sub/quandrix.tvk", "sub\\quandrix.tvk",
+                           "..", "", "/etc/passwd"}) {
+    EXPECT_EQ(ISHELL_LoadResString(handset.shell(), name, 13, buf, sizeof buf), 0) << name;
+    EXPECT_EQ(ISHELL_LoadResObject(handset.shell(), name, 5016, AEECLSID_BITMAP), nullptr) << name;
+  }
+  EXPECT_TRUE(logHas("host: refused resource file name \"../data/quandrix.tvk\""));
+}
+
+// A data folder whose resource file is cut short: every load fails with a
+// logged reason, nothing crashes.
+class DamagedResourceTest : public ::testing::Test {
+ protected:
+  static host::HandsetOptions options(const fs::path& dir) {
+    host::HandsetOptions o;
+    o.dataDir = dir.string();
+    o.logToStderr = false;
+    return o;
+  }
+};
+
+TEST_F(DamagedResourceTest, TruncatedFileLoadsNothing) {
+  const fs::path source = fs::path(QUANDRIX_DATA_DIR) / kFile;
+  std::ifstream in(source, std::ios::binary);
+  ASSERT_TRUE(in) << source;
+  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const fs::path dir = fs::temp_directory_path() / ("quandrix_damaged_" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  for (std::size_t keep : {std::size_t{0}, std::size_t{7}, bytes.size() / 2, bytes.size() - 1}) {
+    std::ofstream(dir / kFile, std::ios::binary).write(bytes.data(), static_cast<long>(keep));
+    host::Handset handset(options(dir));
+    AECHAR buf[30];
+    EXPECT_EQ(ISHELL_LoadResString(handset.shell(), kFile, 13, buf, sizeof buf), 0) << keep;
+    EXPECT_EQ(ISHELL_LoadResObject(handset.shell(), kFile, 5016, AEECLSID_BITMAP), nullptr) << keep;
+    ASSERT_FALSE(handset.log().empty());
+    EXPECT_EQ(handset.log().front().rfind("host: ", 0), 0u) << handset.log().front();
+  }
+  fs::remove_all(dir);
+}
+
+}  // namespace
+}  // namespace host_test

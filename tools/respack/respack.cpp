@@ -1,0 +1,63 @@
+// The resource packer: a manifest of strings and PNG pictures into one
+// resource file, checked by reading it back.
+//
+//   quandrix_respack MANIFEST PICTURE_DIR OUT.tvk
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <string>
+
+#include "host/resource_file.h"
+#include "tools/respack/bitmap_convert.h"
+#include "tools/respack/manifest.h"
+#include "tools/respack/png_image.h"
+#include "tools/respack/tvk_writer.h"
+
+namespace {
+
+int fail(const std::string& why) {
+  std::fprintf(stderr, "respack: %s\n", why.c_str());
+  return 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 4) return fail("usage: quandrix_respack MANIFEST PICTURE_DIR OUT.tvk");
+  std::ifstream manifestFile(argv[1]);
+  if (!manifestFile) return fail(std::string("cannot open ") + argv[1]);
+  std::stringstream text;
+  text << manifestFile.rdbuf();
+
+  std::vector<respack::ManifestEntry> entries;
+  std::string error;
+  if (!respack::parseManifest(text.str(), &entries, &error)) return fail(error);
+
+  respack::TvkWriter writer;
+  for (const auto& entry : entries) {
+    if (entry.kind == respack::ManifestEntry::Kind::String) {
+      writer.addUtf8String(entry.id, entry.text);
+      continue;
+    }
+    respack::PngImage png;
+    if (!respack::readPng(std::string(argv[2]) + "/" + entry.file, &png, &error))
+      return fail(error);
+    host::ResourceBitmap bitmap;
+    if (!respack::makeBitmap(entry, png, &bitmap, &error)) return fail(error);
+    writer.addBitmap(bitmap);
+  }
+
+  const std::vector<std::uint8_t> bytes = writer.bytes();
+  if (!host::ResourceFile::parse(bytes, &error)) return fail("packed file rejected: " + error);
+
+  const std::string target = argv[3];
+  const std::string temp = target + ".tmp";
+  {
+    std::ofstream out(temp, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    if (!out) return fail("cannot write " + temp);
+  }
+  if (std::rename(temp.c_str(), target.c_str()) != 0) return fail("cannot write " + target);
+  return 0;
+}
