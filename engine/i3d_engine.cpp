@@ -1,5 +1,6 @@
 #include "i3d_engine.h"
 
+#include <algorithm>
 #include <new>
 #include <type_traits>
 
@@ -248,11 +249,11 @@ int I3DEngine::lightVertices(Vertex* vertices, const std::uint16_t*, std::uint32
   if (vertexCount == 0) return SUCCESS;
   if (vertices == nullptr || normals == nullptr) return EBADPARM;
   lighting_.begin(state_);
-  const Matrix m = state_.modelView;
+  const NormalTransform normalTransform(state_.modelView);
   for (std::uint32_t i = 0; i < vertexCount; ++i) {
     std::int32_t n[3];
     LightTerms t{};
-    if (transformNormal(m, normals[i], n)) t = lighting_.terms(n);
+    if (normalTransform.apply(normals[i], n)) t = lighting_.terms(n);
     lighting_.apply(t, lighting_.material(), &vertices[i].r, &vertices[i].g, &vertices[i].b);
   }
   return SUCCESS;
@@ -263,6 +264,8 @@ bool I3DEngine::prepareScratch(std::size_t vertices) {
   try {
     if (prepared_.size() < vertices) prepared_.resize(vertices);
     if (lightTerms_.size() < vertices) lightTerms_.resize(vertices);
+    if (litColour_.size() < vertices) litColour_.resize(vertices);
+    if (litStamp_.size() < vertices) litStamp_.assign(vertices, 0);
   } catch (const std::bad_alloc&) {
     return false;
   }
@@ -355,15 +358,20 @@ int I3DEngine::drawModel(const ModelView& model) {
   if (!prepareScratch(d.vertexCount)) return ENOMEMORY;
   const Matrix& m = *model.transform;
   lighting_.begin(state_);
+  const NormalTransform normalTransform(m);
   for (std::uint32_t i = 0; i < d.vertexCount; ++i) {
     std::int32_t x, y, z;
     transformPoint(m, model.positions[i].x, model.positions[i].y, model.positions[i].z, &x, &y, &z);
     clip_.prepare(x, y, z, &prepared_[i]);
     std::int32_t n[3];
-    lightTerms_[i] = transformNormal(m, model.normals[i], n) ? lighting_.terms(n) : LightTerms{};
+    lightTerms_[i] = normalTransform.apply(model.normals[i], n) ? lighting_.terms(n) : LightTerms{};
   }
   for (std::uint32_t g = 0; g < d.groupCount; ++g) {
     const ModelFaceGroup& group = d.groups[g];
+    if (++stamp_ == 0) {  // wrapped: forget every cached colour
+      std::fill(litStamp_.begin(), litStamp_.end(), 0);
+      stamp_ = 1;
+    }
     const Color base = (group.flags & MODEL_GROUP_OWN_COLOR) ? group.color : lighting_.material();
     const TextureImage* tex = (model.partTextures != nullptr && group.part < model.partCount)
                                   ? model.partTextures[group.part]
@@ -393,7 +401,16 @@ int I3DEngine::drawModel(const ModelView& model) {
           c.u = std::int32_t{model.texCoords[ti].u} * 65536;
           c.v = std::int32_t{model.texCoords[ti].v} * 65536;
         }
-        lighting_.apply(lightTerms_[vi], base, &c.r, &c.g, &c.b);
+        if (litStamp_[vi] != stamp_) {
+          std::uint8_t r, gr, b;
+          lighting_.apply(lightTerms_[vi], base, &r, &gr, &b);
+          litColour_[vi] = std::uint32_t{r} | (std::uint32_t{gr} << 8) | (std::uint32_t{b} << 16);
+          litStamp_[vi] = stamp_;
+        }
+        const std::uint32_t lit = litColour_[vi];
+        c.r = static_cast<std::uint8_t>(lit);
+        c.g = static_cast<std::uint8_t>(lit >> 8);
+        c.b = static_cast<std::uint8_t>(lit >> 16);
         c.a = base.a;
         p[k] = &prepared_[vi];
         a[k] = &c;

@@ -78,6 +78,10 @@ class I3DEngine {
   LightingStage lighting_;
   std::vector<PreparedVertex> prepared_;  // grows only, never per frame once warm
   std::vector<LightTerms> lightTerms_;
+  // A model vertex's lit colour for the group being drawn (stamp = group).
+  std::vector<std::uint32_t> litColour_;
+  std::vector<std::uint32_t> litStamp_;
+  std::uint32_t stamp_ = 0;
 
   PFNFRAMECALLBACK callback_ = nullptr;
   void* callbackContext_ = nullptr;

@@ -27,13 +27,15 @@ struct Setup {
   std::int64_t dx1, dy1, dx2, dy2;
   std::int64_t reciprocal; // 2^62 / area2
   Plane make(std::int64_t a0, std::int64_t a1, std::int64_t a2) const {
-    const __int128 d1 = a1 - a0, d2 = a2 - a0;
-    const __int128 nx = d1 * dy2 - d2 * dy1;
-    const __int128 ny = d2 * dx1 - d1 * dx2;
+    // Attributes stay below 2^40 and guard-band positions below 2^21, so the
+    // numerators fit 64 bits; only the product with the reciprocal needs 128.
+    const std::int64_t d1 = a1 - a0, d2 = a2 - a0;
+    const std::int64_t nx = d1 * dy2 - d2 * dy1;
+    const std::int64_t ny = d2 * dx1 - d1 * dx2;
     Plane p;
-    p.base = a0 << kFrac;
-    p.gx = static_cast<std::int64_t>((nx * reciprocal) >> (62 - kFrac));
-    p.gy = static_cast<std::int64_t>((ny * reciprocal) >> (62 - kFrac));
+    p.base = a0 * (std::int64_t{1} << kFrac);
+    p.gx = static_cast<std::int64_t>((__int128{nx} * reciprocal) >> (62 - kFrac));
+    p.gy = static_cast<std::int64_t>((__int128{ny} * reciprocal) >> (62 - kFrac));
     return p;
   }
 };
@@ -51,7 +53,7 @@ struct EdgeWalk {
   }
   void start(std::int64_t xa, std::int64_t ya, std::int64_t xb, std::int64_t yb, std::int64_t row) {
     const std::int64_t dy = yb - ya;
-    const std::int64_t slope = static_cast<std::int64_t>(((__int128{xb - xa}) << 32) / dy);
+    const std::int64_t slope = ((xb - xa) * (std::int64_t{1} << 32)) / dy;
     const std::int64_t yc = row * kSubPixel + kSubPixel / 2;
     x = ((__int128{xa - kSubPixel / 2}) << 32) + __int128{yc - ya} * slope;
     step = __int128{slope} * kSubPixel;
@@ -235,7 +237,7 @@ void rasterizeTriangle(const FrameTriangle& tri, const RenderTarget& target) {
     std::int64_t wn[3], uz[3], vz[3];
     constexpr std::int64_t kSpan = std::int64_t{1} << 27;  // +-2048 texels across a triangle
     for (int k = 0; k < 3; ++k) {
-      wn[k] = static_cast<std::int64_t>((static_cast<__int128>(pv[k]->w) << 28) / wmax);
+      wn[k] = (pv[k]->w * (std::int64_t{1} << 28)) / wmax;  // w < 2^35
       std::int64_t du = std::int64_t{pv[k]->u} - p0.u, dv = std::int64_t{pv[k]->v} - p0.v;
       du = du > kSpan ? kSpan : (du < -kSpan ? -kSpan : du);
       dv = dv > kSpan ? kSpan : (dv < -kSpan ? -kSpan : dv);
@@ -271,18 +273,24 @@ void rasterizeTriangle(const FrameTriangle& tri, const RenderTarget& target) {
                             (std::int64_t{m->x} - t->x) * (std::int64_t{bt->y} - t->y);
   const bool midLeft = side > 0;
 
-  auto runRows = [&](const ScreenVertex* la, const ScreenVertex* lb, const ScreenVertex* ra,
-                     const ScreenVertex* rb, std::int64_t r0, std::int64_t r1) {
+  // The long edge runs top to bottom and is walked once for both halves.
+  const std::int64_t firstRowAll = rowTop < target.y0 ? target.y0 : rowTop;
+  const std::int64_t lastRowAll = rowBot > target.y1 ? target.y1 : rowBot;
+  if (firstRowAll >= lastRowAll) return;
+  EdgeWalk longEdge;
+  longEdge.start(t->x, t->y, bt->x, bt->y, firstRowAll);
+  auto runRows = [&](const ScreenVertex* a, const ScreenVertex* b, std::int64_t r0, std::int64_t r1) {
     const std::int64_t start = r0 < target.y0 ? target.y0 : r0;
     const std::int64_t end = r1 > target.y1 ? target.y1 : r1;
     if (start >= end) return;
-    EdgeWalk left, right;
-    left.start(la->x, la->y, lb->x, lb->y, start);
-    right.start(ra->x, ra->y, rb->x, rb->y, start);
+    EdgeWalk shortEdge;
+    shortEdge.start(a->x, a->y, b->x, b->y, start);
+    EdgeWalk& left = midLeft ? shortEdge : longEdge;
+    EdgeWalk& right = midLeft ? longEdge : shortEdge;
     for (std::int64_t row = start; row < end; ++row) {
       const std::int64_t lx = left.pixel(), rx = right.pixel();
-      std::int64_t xs = lx < target.x0 ? target.x0 : lx;
-      std::int64_t xe = rx > target.x1 ? target.x1 : rx;
+      const std::int64_t xs = lx < target.x0 ? target.x0 : lx;
+      const std::int64_t xe = rx > target.x1 ? target.x1 : rx;
       if (xs < xe) {
         auto* dst = reinterpret_cast<std::uint16_t*>(target.pixels + row * target.pitch);
         span(c, dst, target.depth->row(static_cast<std::int32_t>(row)), xs, xe, row);
@@ -291,13 +299,8 @@ void rasterizeTriangle(const FrameTriangle& tri, const RenderTarget& target) {
       right.next();
     }
   };
-  if (midLeft) {
-    runRows(t, m, t, bt, rowTop, rowMid);
-    runRows(m, bt, t, bt, rowMid, rowBot);
-  } else {
-    runRows(t, bt, t, m, rowTop, rowMid);
-    runRows(t, bt, m, bt, rowMid, rowBot);
-  }
+  runRows(t, m, rowTop, rowMid);
+  runRows(m, bt, rowMid, rowBot);
 }
 
 }  // namespace engine

@@ -26,6 +26,28 @@ inline void transformPoint(const Matrix& m, std::int32_t x, std::int32_t y, std:
 // when it vanishes (zero normal or singular matrix).
 bool transformNormal(const Matrix& m, const VertexNormal& n, std::int32_t out[3]);
 
+// Normals of one call under one matrix. A rotation with a uniform scale (every
+// matrix the demo builds) keeps unit normals unit after one fixed rescale, so
+// the per-vertex square root is only paid for other matrices.
+class NormalTransform {
+ public:
+  explicit NormalTransform(const Matrix& m);
+  bool apply(const VertexNormal& n, std::int32_t out[3]) const {
+    if (!uniform_) return transformNormal(m_, n, out);
+    for (int r = 0; r < 3; ++r) {
+      const std::int64_t v = std::int64_t{m_.m[r * 4]} * n.x + std::int64_t{m_.m[r * 4 + 1]} * n.y +
+                             std::int64_t{m_.m[r * 4 + 2]} * n.z;
+      out[r] = static_cast<std::int32_t>((v * inverseScale_) >> 30);
+    }
+    return (out[0] | out[1] | out[2]) != 0;
+  }
+
+ private:
+  Matrix m_;
+  bool uniform_ = false;
+  std::int64_t inverseScale_ = 0;  // 2^30 / column length
+};
+
 // Number of triangles an index list of the primitive type holds for
 // triangleCount, and the indices it reads; false for an unknown type.
 bool listIndexCount(std::int32_t primType, std::uint32_t triangleCount, std::uint64_t* indexCount);

@@ -13,8 +13,8 @@ file(MAKE_DIRECTORY ${quandrix_font_out})
 # condensed face at a size where the lighting and texture pages' longest
 # lines fit a 176-pixel screen.
 set(quandrix_baked_fonts
-    "normal|DejaVuSans.ttf|13|16|normalFont"
-    "bold|DejaVuSans-Bold.ttf|13|16|boldFont"
+    "normal|DejaVuSansCondensed.ttf|10|16|normalFont"
+    "bold|DejaVuSansCondensed-Bold.ttf|10|16|boldFont"
     "page|DejaVuSansCondensed.ttf|8.75|12|pageFont")
 set(quandrix_font_sources)
 foreach(spec ${quandrix_baked_fonts})

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 
 namespace enginetest {
 
@@ -32,7 +33,11 @@ TestBitmap* TestBitmap::indexed(int width, int height, std::vector<std::uint32_t
 void TestBitmap::fill(std::uint16_t c) {
   std::uint16_t* p = storage565_.data() + kGuard;
   const std::size_t n = storage565_.size() - 2 * kGuard;
-  for (std::size_t i = 0; i < n; ++i) p[i] = c;
+  if ((c >> 8) == (c & 0xFF)) {
+    std::memset(p, c & 0xFF, n * sizeof *p);
+  } else {
+    for (std::size_t i = 0; i < n; ++i) p[i] = c;
+  }
 }
 
 bool TestBitmap::guardsIntact() const {
