@@ -28,24 +28,24 @@ class TextureSampler {
   explicit TextureSampler(const TextureImage* image) : t_(image ? image->texels_ : nullptr) {}
 
   // Index of the texel at (u, v), or -1 for the border colour.
-  std::int32_t texelIndex(std::int32_t u, std::int32_t v) const {
+  [[gnu::always_inline]] std::int32_t texelIndex(std::int32_t u, std::int32_t v) const {
     const std::int32_t x = wrap(u >> 16, t_->width, t_->maskS, t_->wrapS);
     const std::int32_t y = wrap(v >> 16, t_->height, t_->maskT, t_->wrapT);
     if ((x | y) < 0) return -1;
     return y * t_->width + x;
   }
-  std::uint32_t rgb(std::int32_t u, std::int32_t v) const {
+  [[gnu::always_inline]] std::uint32_t rgb(std::int32_t u, std::int32_t v) const {
     const std::int32_t i = texelIndex(u, v);
     return i < 0 ? t_->borderRgb : t_->rgb[i];
   }
-  std::uint16_t rgb565(std::int32_t u, std::int32_t v) const {
+  [[gnu::always_inline]] std::uint16_t rgb565(std::int32_t u, std::int32_t v) const {
     const std::int32_t i = texelIndex(u, v);
     return i < 0 ? t_->border565 : t_->rgb565[i];
   }
 
   // The mode is the same for a whole span, so the branches predict well; a
   // power-of-two side wraps by masking instead of dividing.
-  static std::int32_t wrap(std::int32_t c, std::int32_t size, std::int32_t mask, std::int32_t mode) {
+  [[gnu::always_inline]] static std::int32_t wrap(std::int32_t c, std::int32_t size, std::int32_t mask, std::int32_t mode) {
     switch (mode) {
       case WRAP_CLAMP:
         return c < 0 ? 0 : (c >= size ? size - 1 : c);

@@ -16,7 +16,8 @@ void DebugLog::write(const char* line) {
   std::size_t n = std::strlen(line);
   while (n > 0 && (line[n - 1] == '\n' || line[n - 1] == '\r')) --n;
   lines_.emplace_back(line, n);
-  std::FILE* out = file_ != nullptr ? file_ : (path_.empty() && toStderr_ ? stderr : nullptr);
+  // A log file that could not be opened falls back to standard error.
+  std::FILE* out = file_ != nullptr ? file_ : (toStderr_ || !path_.empty() ? stderr : nullptr);
   if (out != nullptr) {
     std::fwrite(line, 1, n, out);
     std::fputc('\n', out);

@@ -10,7 +10,8 @@ namespace host {
 
 class DebugLog {
  public:
-  // An empty path writes to standard error when toStderr is set.
+  // An empty path writes to standard error when toStderr is set; so does a
+  // file that cannot be opened.
   DebugLog(const std::string& path, bool toStderr);
   ~DebugLog();
   DebugLog(const DebugLog&) = delete;

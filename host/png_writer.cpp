@@ -1,5 +1,19 @@
 #include "host/png_writer.h"
 
+#ifdef __EMSCRIPTEN__
+
+// The browser build has no libpng and nowhere to keep files: no screenshots.
+namespace host {
+
+bool writeRgb565Png(const std::string& path, const std::uint16_t*, int, int, std::string* error) {
+  if (error != nullptr) *error = "cannot write " + path + ": no PNG writing in the browser";
+  return false;
+}
+
+}  // namespace host
+
+#else
+
 #include <png.h>
 
 #include <cstdio>
@@ -60,3 +74,5 @@ bool writeRgb565Png(const std::string& path, const std::uint16_t* pixels, int wi
 }
 
 }  // namespace host
+
+#endif  // __EMSCRIPTEN__

@@ -105,6 +105,11 @@ int runHeadless(int argc, const char* const* argv, const char* programPath) {
     return 1;
   }
 
+  if (!options->logFile.empty() && !std::ofstream(options->logFile)) {
+    std::cerr << "quandrix: cannot write the log " << options->logFile << '\n';
+    return 1;
+  }
+
   host::HandsetOptions ho;
   ho.screenWidth = options->screenWidth;
   ho.screenHeight = options->screenHeight;

@@ -148,9 +148,13 @@ class WindowTest : public ::testing::Test {
     display_ = ":" + std::string(number, number + std::strcspn(number, "\n"));
     setenv("DISPLAY", display_.c_str(), 1);
 
-    // The software renderer keeps GL drivers (and their leaks) out of the run.
+    // The software renderer keeps GL drivers out of the run. SDL unloads the
+    // X11 libraries it opened before the leak checker looks, so their own
+    // leaks can't be told from ours: no leak check in the window process (the
+    // tour tests run the same host, engine and applet under it).
     setenv("SDL_RENDER_DRIVER", "software", 1);
-    setenv("LSAN_OPTIONS", "fast_unwind_on_malloc=0:suppressions=" QUANDRIX_WINDOW_LSAN_SUPPRESSIONS, 1);
+    const char* asan = std::getenv("ASAN_OPTIONS");
+    setenv("ASAN_OPTIONS", ((asan ? std::string(asan) + ":" : std::string()) + "detect_leaks=0").c_str(), 1);
     window_ = spawn({QUANDRIX_WINDOW_PROGRAM, "--scale", std::to_string(kScale), "--shots",
                      (dir_ / "shots").string(), "--log", (dir_ / "window.log").string()},
                     (dir_ / "window.out").string());

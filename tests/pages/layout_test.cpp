@@ -176,20 +176,25 @@ TEST_F(LayoutTest, SpanAtTheStartIsMeasuredWithoutTheFirstX) {
 }
 
 TEST_F(LayoutTest, SpanThatWrapsAddsAllItsLines) {
-  const std::string span(20, 'H');
-  const std::string line = "ab " + span + " cd";
+  // A span of capitals that runs eight characters past the first line,
+  // whatever the font's width.
   const int x0 = 3;
   const int width0 = handset().screenWidth() - 5;
   const int prefix = textWidth("ab ");
-  const int first = fitting(span, width0 - (x0 + prefix));
+  const int first = fitting(std::string(100, 'H'), width0 - (x0 + prefix));
   ASSERT_GT(first, 0);
-  ASSERT_LT(first, 20);
-  const std::string rest(20 - first, 'H');
+  const int spanLength = first + 8;
+  ASSERT_LT(spanLength, 100);
+  const std::string span(spanLength, 'H');
+  const std::string line = "ab " + span + " cd";
+  const std::string rest(spanLength - first, 'H');
   ASSERT_GE(width0 - textWidth(rest), textWidth(" cd"));  // the suffix ends the second line
 
   const std::vector<AECHAR> text = Wide(line);
   IDISPLAY_SetColor(display(), CLR_USER_TEXT, PAGE_TEXT);
-  EXPECT_EQ(DrawHighlightedText(app, text.data(), 3, 20, x0, 2, width0, PAGE_HIGHLIGHT), 3);
+  EXPECT_EQ(DrawHighlightedText(app, text.data(), 3, static_cast<int8>(spanLength), x0, 2, width0,
+                                PAGE_HIGHLIGHT),
+            3);
   const Band drawn = screen();
   EXPECT_TRUE(drawn == expected({{"ab ", x0, 2, PAGE_TEXT},
                                  {std::string(first, 'H'), x0 + prefix, 2, PAGE_HIGHLIGHT},
