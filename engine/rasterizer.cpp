@@ -1,5 +1,6 @@
 #include "rasterizer.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "blending.h"
@@ -213,6 +214,37 @@ void rasterizeTriangle(const FrameTriangle& tri, const RenderTarget& target) {
   if (area2 <= 0) return;  // the frame stores triangles turned to positive area
   s.reciprocal = (std::int64_t{1} << 62) / area2;
 
+  // Sort by y (then x) so each edge is walked top to bottom the same way from
+  // both triangles that share it.
+  const ScreenVertex* t = &p0;
+  const ScreenVertex* m = &p1;
+  const ScreenVertex* bt = &p2;
+  auto above = [](const ScreenVertex* a, const ScreenVertex* b) {
+    return a->y < b->y || (a->y == b->y && a->x < b->x);
+  };
+  if (above(m, t)) std::swap(m, t);
+  if (above(bt, m)) std::swap(bt, m);
+  if (above(m, t)) std::swap(m, t);
+  // Rows whose centre lies in [top, bottom).
+  auto firstRow = [](std::int64_t y) { return ceilDiv(y - kSubPixel / 2, kSubPixel); };
+  std::int64_t rowTop = firstRow(t->y), rowMid = firstRow(m->y), rowBot = firstRow(bt->y);
+  // Is the middle vertex left of the long edge?
+  const std::int64_t side = (std::int64_t{bt->x} - t->x) * (std::int64_t{m->y} - t->y) -
+                            (std::int64_t{m->x} - t->x) * (std::int64_t{bt->y} - t->y);
+  const bool midLeft = side > 0;
+
+  // Nothing to do for a triangle that covers no pixel centre of the scissor:
+  // many of a dense model's triangles; skip them before any set-up.
+  {
+    const std::int64_t minX = std::min({std::int64_t{p0.x}, std::int64_t{p1.x}, std::int64_t{p2.x}});
+    const std::int64_t maxX = std::max({std::int64_t{p0.x}, std::int64_t{p1.x}, std::int64_t{p2.x}});
+    std::int64_t c0 = ceilDiv(minX - kSubPixel / 2, kSubPixel), c1 = ceilDiv(maxX - kSubPixel / 2, kSubPixel);
+    if (c0 < target.x0) c0 = target.x0;
+    if (c1 > target.x1) c1 = target.x1;
+    const std::int64_t r0 = rowTop < target.y0 ? target.y0 : rowTop;
+    const std::int64_t r1 = rowBot > target.y1 ? target.y1 : rowBot;
+    if (c0 >= c1 || r0 >= r1) return;
+  }
   const bool textured = tri.texturing != Texturing::kNone && tri.texture != nullptr &&
                         tri.texture->hasImage();
   const Texturing texturing = textured ? tri.texturing : Texturing::kNone;
@@ -253,25 +285,6 @@ void rasterizeTriangle(const FrameTriangle& tri, const RenderTarget& target) {
   const SpanFn span = tri.shading == Shading::kSmooth
                           ? pickTexture<Shading::kSmooth>(texturing, tri.blend, persp)
                           : pickTexture<Shading::kFlat>(texturing, tri.blend, persp);
-
-  // Sort by y (then x) so each edge is walked top to bottom the same way from
-  // both triangles that share it.
-  const ScreenVertex* t = &p0;
-  const ScreenVertex* m = &p1;
-  const ScreenVertex* bt = &p2;
-  auto above = [](const ScreenVertex* a, const ScreenVertex* b) {
-    return a->y < b->y || (a->y == b->y && a->x < b->x);
-  };
-  if (above(m, t)) std::swap(m, t);
-  if (above(bt, m)) std::swap(bt, m);
-  if (above(m, t)) std::swap(m, t);
-  // Rows whose centre lies in [top, bottom).
-  auto firstRow = [](std::int64_t y) { return ceilDiv(y - kSubPixel / 2, kSubPixel); };
-  std::int64_t rowTop = firstRow(t->y), rowMid = firstRow(m->y), rowBot = firstRow(bt->y);
-  // Is the middle vertex left of the long edge?
-  const std::int64_t side = (std::int64_t{bt->x} - t->x) * (std::int64_t{m->y} - t->y) -
-                            (std::int64_t{m->x} - t->x) * (std::int64_t{bt->y} - t->y);
-  const bool midLeft = side > 0;
 
   // The long edge runs top to bottom and is walked once for both halves.
   const std::int64_t firstRowAll = rowTop < target.y0 ? target.y0 : rowTop;

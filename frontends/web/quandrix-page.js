@@ -133,6 +133,8 @@
     }
     document.addEventListener('visibilitychange', () => (document.hidden ? suspend() : resume()));
     window.addEventListener('pagehide', () => M._qx_stop());
+    // Back from the browser's page cache the applet is gone: start afresh.
+    window.addEventListener('pageshow', (e) => { if (e.persisted) location.reload(); });
 
     let last = performance.now();
     function tick(now) {

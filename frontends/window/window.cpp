@@ -289,6 +289,11 @@ int RunWindow(int argc, char** argv) {
   if (started) handset.sendEvent(EVT_APP_STOP);
   handset.releaseApplet();
   handset.unloadModule();
+  if (handset.liveObjects() != 0) {
+    std::fprintf(stderr, "quandrix: %d objects still alive after the applet's release\n",
+                 handset.liveObjects());
+    status = 1;
+  }
   return status;
 }
 

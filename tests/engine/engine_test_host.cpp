@@ -3,11 +3,13 @@
 #include <algorithm>
 #include <fstream>
 #include <iterator>
+#include <string_view>
 
 namespace enginetest {
 
 bool EngineTestHost::injectFault(const char* operation, int* status) {
-  auto it = faults_.find(operation);
+  if (faults_.empty()) return false;
+  auto it = faults_.find(std::string_view(operation));
   if (it == faults_.end()) return false;
   *status = it->second;
   faults_.erase(it);

@@ -53,7 +53,7 @@ class EngineTestHost : public engine::EngineHost {
   std::uint32_t now_ = 1000;
   std::uint64_t order_ = 0;
   std::vector<Entry> queue_;
-  std::map<std::string, int> faults_;
+  std::map<std::string, int, std::less<>> faults_;  // looked up without allocating
   std::map<std::string, int> live_;
 };
 

@@ -38,6 +38,7 @@ function serve(dir) {
 
 let server, context, page, profileDir;
 const pageErrors = [];
+const consoleLines = [];  // the applet's debug log among them, for failure messages
 
 before(async () => {
   assert.ok(fs.existsSync(path.join(siteDir, 'quandrix.wasm')), `no web build in ${siteDir}`);
@@ -52,6 +53,7 @@ before(async () => {
   });
   page = context.pages()[0] || await context.newPage();
   page.on('pageerror', (err) => pageErrors.push(String(err)));
+  page.on('console', (msg) => consoleLines.push(msg.text()));
   await page.goto(`http://127.0.0.1:${server.address().port}/`);
 });
 
@@ -95,7 +97,8 @@ test('the page shows the main menu, enters a topic and renders its scene', async
   await page.waitForFunction(() => window.quandrix && window.quandrix.status !== 'loading',
                              null, { timeout: 60000 });
   assert.equal(await page.evaluate(() => window.quandrix.status), 'running',
-               await page.evaluate(() => window.quandrix.error));
+               (await page.evaluate(() => window.quandrix.error)) + '\n' +
+               consoleLines.slice(-20).join('\n'));
 
   const menu = await canvasPixels();
   assert.deepEqual([menu.width, menu.height], [176, 208]);

@@ -1,0 +1,81 @@
+// Nothing is allocated while frames are drawn: once a scene has run a frame,
+// further frames make no heap allocation at all.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+
+#include "applet/platform/i3dmodel.h"
+#include "demo_meshes.h"
+#include "engine/i3d_model.h"
+#include "engine_fixture.h"
+
+namespace {
+std::atomic<long> gAllocations{0};
+}  // namespace
+
+bool gTrace = false;
+void* operator new(std::size_t n) {
+  ++gAllocations;
+  if (gTrace) { gTrace = false; __builtin_trap(); }
+  if (void* p = std::malloc(n == 0 ? 1 : n)) return p;
+  throw std::bad_alloc();
+}
+void* operator new[](std::size_t n) { return operator new(n); }
+void* operator new(std::size_t n, const std::nothrow_t&) noexcept {
+  ++gAllocations;
+  return std::malloc(n == 0 ? 1 : n);
+}
+void* operator new[](std::size_t n, const std::nothrow_t& t) noexcept { return operator new(n, t); }
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+
+namespace enginetest {
+namespace {
+
+using AllocationTest = EngineFixture;
+
+TEST_F(AllocationTest, SteadyFramesAllocateNothing) {
+  useDestination(176, 208);
+  DemoMesh ball = buildBall(util);
+  DemoMesh cube = buildCube();
+  ASSERT_EQ(submitMesh(i3d, ball), SUCCESS);
+  void* p = nullptr;
+  ASSERT_EQ(engine::CreateI3DModel(host, &p), SUCCESS);
+  auto* model = static_cast<I3DModel*>(p);
+  const bool haveModel = I3DModel_Load(model, "sphere.vxm") == SUCCESS;
+  Matrix m;
+  I3DUtil_SetIdentityMatrix(util, &m);
+  const Vector t{0, 0, 0xC80000};
+  I3DUtil_SetTranslationMatrix(util, &t, &m);
+  I3D_SetCullingMode(i3d, 1);
+  I3D_Enable(i3d, Blending, 1);
+  I3D_Enable(i3d, Perspective_Correction, 1);
+  events.reserve(64);
+  auto frame = [&] {
+    I3D_ResetFrame(i3d);
+    I3D_SetRenderMode(i3d, SMOOTH_SHADING);
+    drawMesh(i3d, ball, m, true);
+    I3D_SetRenderMode(i3d, TEXTURE_REPLACE);
+    drawMesh(i3d, cube, m, false);
+    if (haveModel) {
+      I3DModel_SetModelViewTransform(model, &m, -1);
+      I3DModel_Draw(model, i3d);
+    }
+    I3D_StartFrame(i3d);
+    host.advance(10);
+  };
+  frame();
+  frame();
+  const long before = gAllocations.load();
+  gTrace = std::getenv("TRACE_ALLOC") != nullptr;
+  for (int i = 0; i < 10; ++i) frame();
+  EXPECT_EQ(gAllocations.load() - before, 0);
+  I3DModel_Release(model);
+}
+
+}  // namespace
+}  // namespace enginetest
