@@ -27,6 +27,10 @@ class SceneRig {
   void renderFrame();
   // Turns the cube and ball as the texture page's animation does.
   void turn(std::int32_t angle);
+  // The model-view transform the next frame draws with, and the scene's
+  // model (none for the cube and ball): for rendering the same scene elsewhere.
+  const Matrix& transform() const { return matrix_; }
+  I3DModel* model() const { return model_; }
 
   enginetest::EngineTestHost host;
   I3D* i3d = nullptr;

@@ -73,7 +73,24 @@ void ClipStage::prepare(std::int32_t x, std::int32_t y, std::int32_t z, Prepared
   out->y = y;
   out->z = z;
   std::uint32_t code = 0;
-  for (int p = 0; p < kPlaneCount; ++p) {
+  if (z < nearZ_) code |= 1u << kNear;
+  if (z > farZ_) code |= 1u << kFar;
+  if (code == 0) {
+    // Inside the depth range: the projection itself tells whether the vertex
+    // is inside the guard band, without the side planes' 128-bit products.
+    const std::int64_t qx = (std::int64_t{x} * (std::int64_t{1} << 20)) / z;
+    const std::int64_t qy = (std::int64_t{y} * (std::int64_t{1} << 20)) / z;
+    const std::int64_t px = sfx16_ + static_cast<std::int64_t>((__int128{qx} * fsx_) >> 28);
+    const std::int64_t py = sfy16_ + static_cast<std::int64_t>((__int128{qy} * fsy_) >> 28);
+    if (px >= guardL_ && px <= guardR_ && py >= guardT_ && py <= guardB_) {
+      out->outcode = 0;
+      out->sx = static_cast<std::int32_t>(px);
+      out->sy = static_cast<std::int32_t>(py);
+      out->w = (std::int64_t{1} << 46) / z;
+      return;
+    }
+  }
+  for (int p = kLeft; p < kPlaneCount; ++p) {
     if (distance(p, x, y, z) < 0) code |= 1u << p;
   }
   out->outcode = code;

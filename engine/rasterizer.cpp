@@ -83,7 +83,7 @@ inline std::int32_t perspectiveCoord(std::int64_t numer, std::int64_t wn, std::i
   return clampToInt32(origin + numer / den);
 }
 
-template <Shading kShade, Texturing kTex, bool kBlend, bool kPersp>
+template <Shading kShade, Texturing kTex, bool kBlend, bool kPersp, bool kMask>
 void drawSpan(const SpanContext& c, std::uint16_t* dst, std::uint32_t* depth, std::int64_t px,
               std::int64_t pxEnd, std::int64_t row) {
   const Setup& s = c.setup;
@@ -113,21 +113,26 @@ void drawSpan(const SpanContext& c, std::uint16_t* dst, std::uint32_t* depth, st
     uz = c.uz.at(dx, dy); uzS = c.uz.gx * step;
     vz = c.vz.at(dx, dy); vzS = c.vz.gx * step;
   }
-  std::int32_t tu = 0, tv = 0, tuS = 0, tvS = 0;
+  std::int64_t tu = 0, tv = 0, tuS = 0, tvS = 0;
   const TextureSampler samplerStorage(kTextured ? c.tri->texture : nullptr);
   const TextureSampler* sampler = &samplerStorage;
 
   for (; px < pxEnd; ++px) {
     if constexpr (kTextured && kPersp) {
       if (segLeft == 0) {
-        // Exact coordinates here and kPerspectiveStep pixels on; linear between.
+        // Exact coordinates at this pixel and at the segment's last pixel
+        // (both inside the triangle, so 1/Z is positive there); linear between.
         const std::int64_t n = pxEnd - px < kPerspectiveStep ? pxEnd - px : kPerspectiveStep;
         tu = perspectiveCoord(uz, wn, c.u0);
         tv = perspectiveCoord(vz, wn, c.v0);
-        const std::int32_t eu = perspectiveCoord(uz + uzS * n, wn + wnS * n, c.u0);
-        const std::int32_t ev = perspectiveCoord(vz + vzS * n, wn + wnS * n, c.v0);
-        tuS = static_cast<std::int32_t>((static_cast<std::int64_t>(eu) - tu) / n);
-        tvS = static_cast<std::int32_t>((static_cast<std::int64_t>(ev) - tv) / n);
+        if (n > 1) {
+          const std::int32_t eu = perspectiveCoord(uz + uzS * (n - 1), wn + wnS * (n - 1), c.u0);
+          const std::int32_t ev = perspectiveCoord(vz + vzS * (n - 1), wn + wnS * (n - 1), c.v0);
+          tuS = (std::int64_t{eu} - tu) / (n - 1);
+          tvS = (std::int64_t{ev} - tv) / (n - 1);
+        } else {
+          tuS = tvS = 0;
+        }
         uz += uzS * n; vz += vzS * n; wn += wnS * n;
         segLeft = static_cast<std::int32_t>(n);
       }
@@ -144,17 +149,17 @@ void drawSpan(const SpanContext& c, std::uint16_t* dst, std::uint32_t* depth, st
       std::uint32_t outR = cr, outG = cg, outB = cb;
       std::uint16_t out565 = 0;
       if constexpr (kTextured) {
-        const std::int32_t su = kPersp ? tu : static_cast<std::int32_t>(u >> kFrac);
-        const std::int32_t sv = kPersp ? tv : static_cast<std::int32_t>(v >> kFrac);
+        const std::int32_t su = static_cast<std::int32_t>(kPersp ? tu : u >> kFrac);
+        const std::int32_t sv = static_cast<std::int32_t>(kPersp ? tv : v >> kFrac);
         if constexpr (kTex == Texturing::kReplace) {
           if constexpr (kBlend) {
-            const std::uint32_t t = sampler->rgb(su, sv);
+            const std::uint32_t t = kMask ? sampler->repeatRgb(su, sv) : sampler->rgb(su, sv);
             outR = t >> 16; outG = (t >> 8) & 255; outB = t & 255;
           } else {
-            out565 = sampler->rgb565(su, sv);
+            out565 = kMask ? sampler->repeatRgb565(su, sv) : sampler->rgb565(su, sv);
           }
         } else {
-          const std::uint32_t t = sampler->rgb(su, sv);
+          const std::uint32_t t = kMask ? sampler->repeatRgb(su, sv) : sampler->rgb(su, sv);
           if constexpr (kTex == Texturing::kModulateFast) {
             outR = ((t >> 16) * cr) >> 8; outG = (((t >> 8) & 255) * cg) >> 8; outB = ((t & 255) * cb) >> 8;
           } else {
@@ -181,19 +186,24 @@ void drawSpan(const SpanContext& c, std::uint16_t* dst, std::uint32_t* depth, st
 using SpanFn = void (*)(const SpanContext&, std::uint16_t*, std::uint32_t*, std::int64_t,
                         std::int64_t, std::int64_t);
 
-template <Shading S, Texturing T>
+template <Shading S, Texturing T, bool M>
 SpanFn pickBlend(bool blend, bool persp) {
-  if (blend) return persp ? drawSpan<S, T, true, true> : drawSpan<S, T, true, false>;
-  return persp ? drawSpan<S, T, false, true> : drawSpan<S, T, false, false>;
+  if (blend) return persp ? drawSpan<S, T, true, true, M> : drawSpan<S, T, true, false, M>;
+  return persp ? drawSpan<S, T, false, true, M> : drawSpan<S, T, false, false, M>;
+}
+
+template <Shading S, Texturing T>
+SpanFn pickMask(bool mask, bool blend, bool persp) {
+  return mask ? pickBlend<S, T, true>(blend, persp) : pickBlend<S, T, false>(blend, persp);
 }
 
 template <Shading S>
-SpanFn pickTexture(Texturing t, bool blend, bool persp) {
+SpanFn pickTexture(Texturing t, bool mask, bool blend, bool persp) {
   switch (t) {
-    case Texturing::kModulate: return pickBlend<S, Texturing::kModulate>(blend, persp);
-    case Texturing::kModulateFast: return pickBlend<S, Texturing::kModulateFast>(blend, persp);
-    case Texturing::kReplace: return pickBlend<S, Texturing::kReplace>(blend, persp);
-    default: return pickBlend<S, Texturing::kNone>(blend, false);
+    case Texturing::kModulate: return pickMask<S, Texturing::kModulate>(mask, blend, persp);
+    case Texturing::kModulateFast: return pickMask<S, Texturing::kModulateFast>(mask, blend, persp);
+    case Texturing::kReplace: return pickMask<S, Texturing::kReplace>(mask, blend, persp);
+    default: return pickBlend<S, Texturing::kNone, false>(blend, false);
   }
 }
 
@@ -282,9 +292,10 @@ void rasterizeTriangle(const FrameTriangle& tri, const RenderTarget& target) {
     c.u0 = p0.u;
     c.v0 = p0.v;
   }
+  const bool mask = textured && TextureSampler(tri.texture).repeatsByMask();
   const SpanFn span = tri.shading == Shading::kSmooth
-                          ? pickTexture<Shading::kSmooth>(texturing, tri.blend, persp)
-                          : pickTexture<Shading::kFlat>(texturing, tri.blend, persp);
+                          ? pickTexture<Shading::kSmooth>(texturing, mask, tri.blend, persp)
+                          : pickTexture<Shading::kFlat>(texturing, mask, tri.blend, persp);
 
   // The long edge runs top to bottom and is walked once for both halves.
   const std::int64_t firstRowAll = rowTop < target.y0 ? target.y0 : rowTop;

@@ -34,6 +34,18 @@ class TextureSampler {
     if ((x | y) < 0) return -1;
     return y * t_->width + x;
   }
+  // Both sides powers of two and both wrap modes WRAP_REPEAT: the common
+  // case, sampled with masks alone (repeatRgb, repeatRgb565).
+  bool repeatsByMask() const {
+    return t_ != nullptr && t_->wrapS == WRAP_REPEAT && t_->wrapT == WRAP_REPEAT && t_->maskS != 0 &&
+           t_->maskT != 0;
+  }
+  [[gnu::always_inline]] std::uint32_t repeatRgb(std::int32_t u, std::int32_t v) const {
+    return t_->rgb[((v >> 16) & t_->maskT) * t_->width + ((u >> 16) & t_->maskS)];
+  }
+  [[gnu::always_inline]] std::uint16_t repeatRgb565(std::int32_t u, std::int32_t v) const {
+    return t_->rgb565[((v >> 16) & t_->maskT) * t_->width + ((u >> 16) & t_->maskS)];
+  }
   [[gnu::always_inline]] std::uint32_t rgb(std::int32_t u, std::int32_t v) const {
     const std::int32_t i = texelIndex(u, v);
     return i < 0 ? t_->borderRgb : t_->rgb[i];

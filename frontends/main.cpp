@@ -1,8 +1,13 @@
 // The quandrix program: picks the mode from the first option.
+#include <cstdlib>
 #include <cstring>
 #include <iostream>
 
 #include "frontends/headless/headless.h"
+#include "frontends/tour/tour.h"
+#if QUANDRIX_HAVE_WINDOW
+#include "frontends/window/window.h"
+#endif
 
 namespace {
 
@@ -13,13 +18,20 @@ bool hasOption(int argc, char** argv, const char* option) {
   return false;
 }
 
+bool hasDisplay() { return std::getenv("DISPLAY") != nullptr || std::getenv("WAYLAND_DISPLAY") != nullptr; }
+
 }  // namespace
 
 int main(int argc, char** argv) {
   if (hasOption(argc, argv, "--headless")) {
     return headless::runHeadless(argc - 1, argv + 1, argv[0]);
   }
-  // Other modes (the window, the tour) are dispatched here.
-  std::cerr << "usage: quandrix --headless --script FILE [--out DIR] [--screen WxH] [--log FILE]\n";
+  if (argc > 1 && std::strcmp(argv[1], "tour") == 0) return RunTour(argc - 1, argv + 1);
+#if QUANDRIX_HAVE_WINDOW
+  if (hasDisplay()) return RunWindow(argc, argv);
+#endif
+  std::cerr << "usage: quandrix [--scale N] [--screen WxH]          (window, needs a display)\n"
+               "       quandrix tour [--out DIR] [--screen WxH]\n"
+               "       quandrix --headless --script FILE [--out DIR] [--screen WxH] [--log FILE]\n";
   return 2;
 }

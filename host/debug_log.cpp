@@ -15,6 +15,9 @@ DebugLog::~DebugLog() {
 void DebugLog::write(const char* line) {
   std::size_t n = std::strlen(line);
   while (n > 0 && (line[n - 1] == '\n' || line[n - 1] == '\r')) --n;
+  if (lines_.size() >= kKeptLines) {
+    lines_.erase(lines_.begin(), lines_.begin() + static_cast<std::ptrdiff_t>(kKeptLines / 2));
+  }
   lines_.emplace_back(line, n);
   // A log file that could not be opened falls back to standard error.
   std::FILE* out = file_ != nullptr ? file_ : (toStderr_ || !path_.empty() ? stderr : nullptr);

@@ -1,5 +1,7 @@
 // The debug log: every line the applet, the engine or the host prints,
-// written to standard error or a file and kept in memory for tests.
+// written to standard error or a file and kept in memory for tests. Memory
+// keeps the most recent lines only, so a handset left running (an applet
+// printing on every frame) does not grow without end.
 #pragma once
 
 #include <cstdio>
@@ -10,6 +12,9 @@ namespace host {
 
 class DebugLog {
  public:
+  // Lines kept in memory; when full, the older half goes.
+  static constexpr std::size_t kKeptLines = 1u << 16;
+
   // An empty path writes to standard error when toStderr is set; so does a
   // file that cannot be opened.
   DebugLog(const std::string& path, bool toStderr);

@@ -35,11 +35,31 @@ constexpr PageDraw kPageDraws[] = {
     {STATE_PERSPECTIVE, DrawPerspectivePage, false},
 };
 
-// Unlike GetRenderPass, the timer falls back to the ladybug for a kind
-// without a pass of its own.
-RenderPass TimerRenderPass(ModelKind kind) {
-  RenderPass pass = GetRenderPass(kind);
-  return pass != nullptr ? pass : RenderLadybug;
+// The timer calls back with a void* context; each adapter takes it back to
+// the app and runs one render pass, so no function is called through a
+// pointer of another type.
+void NotifyRenderCube(void* app) { RenderCube(static_cast<DemoApp*>(app)); }
+void NotifyRenderBall(void* app) { RenderBall(static_cast<DemoApp*>(app)); }
+void NotifyRenderSphere(void* app) { RenderSphere(static_cast<DemoApp*>(app)); }
+void NotifyRenderField(void* app) { RenderField(static_cast<DemoApp*>(app)); }
+void NotifyRenderLadybug(void* app) { RenderLadybug(static_cast<DemoApp*>(app)); }
+
+// By model kind; unlike GetRenderPass, the timer falls back to the ladybug
+// for a kind without a pass of its own.
+constexpr PFNNOTIFY kTimerRenderPasses[] = {
+    NotifyRenderLadybug,  // MODEL_NONE
+    NotifyRenderCube,     // MODEL_CUBE
+    NotifyRenderBall,     // MODEL_BALL
+    NotifyRenderSphere,   // MODEL_SPHERE
+    NotifyRenderField,    // MODEL_FIELD
+    NotifyRenderLadybug,  // MODEL_LADYBUG
+};
+constexpr int32 kTimerRenderPassCount =
+    static_cast<int32>(sizeof(kTimerRenderPasses) / sizeof(kTimerRenderPasses[0]));
+
+PFNNOTIFY TimerRenderPass(ModelKind kind) {
+  if (kind < 0 || kind >= kTimerRenderPassCount) return NotifyRenderLadybug;
+  return kTimerRenderPasses[kind];
 }
 
 void ApplyPendingSwitch(DemoApp* app) {
@@ -58,7 +78,7 @@ void ApplyPendingSwitch(DemoApp* app) {
 }
 
 void ScheduleNextFrame(DemoApp* app) {
-  app->frameTimer.pfnNotify = reinterpret_cast<PFNNOTIFY>(TimerRenderPass(app->modelKind));
+  app->frameTimer.pfnNotify = TimerRenderPass(app->modelKind);
   app->frameTimer.pNotifyData = app;
   const int result = ISHELL_SetTimerEx(AppShell(app), FRAME_TIMER_MS, &app->frameTimer);
   if (result == SUCCESS) return;

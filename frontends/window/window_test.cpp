@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "applet/core/demo_app.h"
+#include "frontends/window/held_key.h"
 #include "frontends/window/keypad.h"
 #include "host/handset.h"
 
@@ -265,6 +266,34 @@ TEST_F(WindowTest, KeysAndClicksDriveTheDemoAndClosingStopsIt) {
   window_ = -1;
   std::string log = readFile(dir_ / "window.log");
   EXPECT_NE(log.find("Event: 1, wParam: 0"), std::string::npos) << "no stop event";
+}
+
+// A held arrow repeats after a pause, then steadily; other keys never do.
+TEST(HeldKey, ArrowsRepeatOnTheirScheduleOtherKeysNever) {
+  using frontends::HeldKey;
+  struct Case {
+    std::uint16_t key;
+    std::uint32_t pressedAt;  // near the top: the millisecond clock wraps while held
+  };
+  for (Case c : {Case{AVK_UP, 1000}, Case{AVK_RIGHT, 0xFFFFFF00u}}) {
+    HeldKey held;
+    held.press(c.key, c.pressedAt);
+    EXPECT_EQ(held.repeatsDue(c.pressedAt + HeldKey::kFirstRepeatMs - 1), 0);
+    EXPECT_EQ(held.repeatsDue(c.pressedAt + HeldKey::kFirstRepeatMs), 1);
+    EXPECT_EQ(held.repeatsDue(c.pressedAt + HeldKey::kFirstRepeatMs + 3 * HeldKey::kRepeatMs), 3);
+    EXPECT_EQ(held.release(), c.key);
+    EXPECT_EQ(held.repeatsDue(c.pressedAt + 10000), 0);
+  }
+  for (std::uint16_t key : {AVK_SELECT, AVK_CLR, AVK_5, AVK_POUND}) {
+    HeldKey held;
+    held.press(key, 0);
+    EXPECT_EQ(held.repeatsDue(5000), 0) << key;
+  }
+  // After a long stall (a slow frame, a debugger) it does not replay the gap.
+  HeldKey held;
+  held.press(AVK_DOWN, 0);
+  EXPECT_LE(held.repeatsDue(60000), 10);
+  EXPECT_EQ(held.repeatsDue(60000), 0);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 #include <cstring>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "applet/core/frame_loop.h"
 #include "applet/scene/model/mesh.h"
@@ -93,12 +94,54 @@ INSTANTIATE_TEST_SUITE_P(EveryStatus, TimerErrorTest,
                                            TimerErrorCase{1, "Error: Couldn't set timer"},
                                            TimerErrorCase{14, "Error: Couldn't set timer"}));
 
+std::vector<std::uint16_t> Screen(const host::Handset& handset) {
+  const std::uint16_t* pixels = handset.screenPixels();
+  return {pixels, pixels + handset.screenWidth() * handset.screenHeight()};
+}
+
+// The armed notify, called as the timer calls it, draws the same frame as
+// the model kind's render pass.
 TEST_F(FrameLoopTest, TheTimerRunsTheRenderPassOfTheModelKind) {
   enterPage(4, 12);
   handset.advance(30);
   ASSERT_NE(app->frameTimer.pfnCancel, nullptr);
+  ASSERT_NE(app->frameTimer.pfnNotify, nullptr);
   EXPECT_EQ(app->frameTimer.pNotifyData, app);
-  EXPECT_EQ(app->frameTimer.pfnNotify, reinterpret_cast<PFNNOTIFY>(RenderBall));
+
+  const PFNNOTIFY notify = app->frameTimer.pfnNotify;
+  CALLBACK_Cancel(&app->frameTimer);
+  const std::uint64_t before = handset.framesStarted();
+  notify(app);
+  handset.runDue();
+  EXPECT_EQ(handset.framesStarted(), before + 1);
+  const std::vector<std::uint16_t> byTimer = Screen(handset);
+
+  CALLBACK_Cancel(&app->frameTimer);
+  RenderBall(app);
+  handset.runDue();
+  EXPECT_EQ(handset.framesStarted(), before + 2);
+  EXPECT_EQ(Screen(handset), byTimer);
+}
+
+// A kind without a render pass of its own keeps the loop going with the
+// ladybug's.
+TEST_F(FrameLoopTest, AnUnknownModelKindRendersTheLadybug) {
+  enterPage(4, 12);
+  handset.advance(30);
+  for (ModelKind kind : {MODEL_NONE, ModelKind{6}, ModelKind{-1}}) {
+    app->modelKind = kind;
+    handset.advance(30);  // arms the timer with this kind
+    ASSERT_NE(app->frameTimer.pfnCancel, nullptr) << kind;
+    const PFNNOTIFY notify = app->frameTimer.pfnNotify;
+    CALLBACK_Cancel(&app->frameTimer);
+    notify(app);
+    handset.runDue();
+    const std::vector<std::uint16_t> byTimer = Screen(handset);
+    CALLBACK_Cancel(&app->frameTimer);
+    RenderLadybug(app);
+    handset.runDue();
+    EXPECT_EQ(Screen(handset), byTimer) << kind;
+  }
 }
 
 struct AnimationCase {

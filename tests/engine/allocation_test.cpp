@@ -15,10 +15,11 @@ namespace {
 std::atomic<long> gAllocations{0};
 }  // namespace
 
-bool gTrace = false;
+// The replacements below pair malloc with free on purpose.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 void* operator new(std::size_t n) {
   ++gAllocations;
-  if (gTrace) { gTrace = false; __builtin_trap(); }
   if (void* p = std::malloc(n == 0 ? 1 : n)) return p;
   throw std::bad_alloc();
 }
@@ -32,6 +33,7 @@ void operator delete(void* p) noexcept { std::free(p); }
 void operator delete[](void* p) noexcept { std::free(p); }
 void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+#pragma GCC diagnostic pop
 
 namespace enginetest {
 namespace {
@@ -71,7 +73,6 @@ TEST_F(AllocationTest, SteadyFramesAllocateNothing) {
   frame();
   frame();
   const long before = gAllocations.load();
-  gTrace = std::getenv("TRACE_ALLOC") != nullptr;
   for (int i = 0; i < 10; ++i) frame();
   EXPECT_EQ(gAllocations.load() - before, 0);
   I3DModel_Release(model);
