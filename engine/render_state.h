@@ -16,7 +16,9 @@ struct RenderState {
   bool clipSet = false;  // until set, the clip is the destination
   std::int32_t sx = 4096, sy = 4096, sfx = 0, sfy = 0;
   bool mappingSet = false;  // until set, the origin is the destination's centre
-  Material material{{255, 255, 255, 255}, 0, 0};
+  // A moderate default shininess keeps the highlight a highlight on models
+  // drawn before any material is set (the ladybug scenes).
+  Material material{{255, 255, 255, 255}, 64, 0};
   Light lights[2] = {{LIGHT_DIFFUSED, {255, 255, 255, 255}, {0, 0, 16384}},
                      {LIGHT_SPECULAR, {255, 255, 255, 255}, {0, 0, 16384}}};
   std::int32_t lightingMode = DIFFUSED;

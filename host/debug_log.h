@@ -4,6 +4,7 @@
 // printing on every frame) does not grow without end.
 #pragma once
 
+#include <cstddef>
 #include <cstdio>
 #include <string>
 #include <vector>

@@ -3,7 +3,7 @@
 // otherwise) and the fill-and-copy floor, on the same scenes and sizes.
 //
 //   mesa_compare [--renderers=quandrix,mesa,floor] [--min-time=SECONDS]
-//                [--png-dir=DIR] [--scenes=name,...] [--sizes=WxH,...]
+//                [--frames=N] [--png-dir=DIR] [--scenes=name,...] [--sizes=WxH,...]
 //
 // Prints one tab-separated "result" line per renderer, scene and size
 // (renderer, scene, size, fps by process CPU time, fps by wall time,
@@ -28,6 +28,7 @@ namespace {
 struct Options {
   bool quandrix = true, mesa = true, floor = true;
   double minSeconds = 0.2;
+  long frames = 0;  // a fixed number instead of a minimum time
   std::string pngDir;
   std::vector<std::string> scenes, sizes;
 };
@@ -74,6 +75,10 @@ std::optional<Options> parse(int argc, char** argv) {
       char* end = nullptr;
       o.minSeconds = std::strtod(v->c_str(), &end);
       if (end == v->c_str() || *end != '\0' || !(o.minSeconds > 0 && o.minSeconds < 60)) return std::nullopt;
+    } else if (auto v = value("--frames")) {
+      char* end = nullptr;
+      o.frames = std::strtol(v->c_str(), &end, 10);
+      if (end == v->c_str() || *end != '\0' || o.frames <= 0 || o.frames > 1000000) return std::nullopt;
     } else if (auto v = value("--png-dir")) {
       o.pngDir = *v;
     } else if (auto v = value("--scenes")) {
@@ -122,7 +127,7 @@ int run(const Options& o) {
     if (!wanted(o.sizes, sizeName(size))) continue;
     if (o.floor) {
       FillFloor floor(size.width, size.height);
-      report(&rows, "floor", "fill+copy", sizeName(size), timeFrames([&] { floor.render(); }, o.minSeconds));
+      report(&rows, "floor", "fill+copy", sizeName(size), timeFrames([&] { floor.render(); }, o.minSeconds, o.frames));
     }
     for (const SceneInfo& info : kScenes) {
       if (!wanted(o.scenes, info.name)) continue;
@@ -137,7 +142,7 @@ int run(const Options& o) {
         const FrameRate r = timeFrames([&] {
           if (info.turning) scene.advance();
           scene.render();
-        }, o.minSeconds);
+        }, o.minSeconds, o.frames);
         if (scene.framesDone() < r.frames) {
           std::fprintf(stderr, "%s: frames failed\n", info.name);
           ++failures;
@@ -162,7 +167,7 @@ int run(const Options& o) {
         const FrameRate r = timeFrames([&] {
           if (info.turning) scene.advance();
           mesa.render(scene.transform());
-        }, o.minSeconds);
+        }, o.minSeconds, o.frames);
         report(&rows, mesaLabel(mesaName), info.name, sizeName(size), r);
         savePng(o, mesaLabel(mesaName), info.name, size, mesa.pixels());
       }
@@ -196,7 +201,7 @@ int main(int argc, char** argv) {
   if (!options) {
     std::fprintf(stderr,
                  "usage: mesa_compare [--renderers=quandrix,mesa,floor] [--min-time=SECONDS]\n"
-                 "                    [--png-dir=DIR] [--scenes=name,...] [--sizes=WxH,...]\n");
+                 "                    [--frames=N] [--png-dir=DIR] [--scenes=name,...] [--sizes=WxH,...]\n");
     return 2;
   }
   // One thread for a per-core figure, unless the caller chose otherwise.

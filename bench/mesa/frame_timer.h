@@ -1,5 +1,6 @@
 // Times a frame function: a few warm-up frames, then the best of three
-// runs of at least minSeconds each. CPU time of the whole process counts
+// runs of at least minSeconds each (or one run of exactly fixedFrames, for
+// profiling with a reproducible amount of work). CPU time of the whole process counts
 // (every thread a renderer may start), wall time is kept beside it.
 #pragma once
 
@@ -23,10 +24,10 @@ inline double processSeconds() {
 }
 
 template <class Frame>
-FrameRate timeFrames(Frame&& frame, double minSeconds) {
+FrameRate timeFrames(Frame&& frame, double minSeconds, long fixedFrames = 0) {
   for (int i = 0; i < 3; ++i) frame();
   FrameRate best;
-  for (int run = 0; run < 3; ++run) {
+  for (int run = 0; run < (fixedFrames > 0 ? 1 : 3); ++run) {
     const double cpu0 = processSeconds();
     const auto wall0 = std::chrono::steady_clock::now();
     long n = 0;
@@ -35,7 +36,7 @@ FrameRate timeFrames(Frame&& frame, double minSeconds) {
       frame();
       ++n;
       cpu = processSeconds() - cpu0;
-    } while (cpu < minSeconds || n < 3);
+    } while (fixedFrames > 0 ? n < fixedFrames : (cpu < minSeconds || n < 3));
     const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wall0).count();
     if (n / cpu > best.cpuFps) best = FrameRate{n / cpu, n / wall, n};
   }
