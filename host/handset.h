@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -21,6 +22,9 @@ struct HandsetOptions {
   std::string logFile;        // debug log; empty: standard error
   bool logToStderr = true;    // with no log file
   std::uint32_t startUptimeMs = 0;  // virtual clock's first reading (e.g. near a wrap)
+  // Called each time the screen is updated, also inside an event that holds
+  // the thread (the intro), so a front end can show it at once.
+  std::function<void()> onScreenUpdate;
 };
 
 // Fault injection: make a named operation ("I3D_StartFrame",

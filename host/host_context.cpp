@@ -42,6 +42,7 @@ void HostContext::present() {
   if (deviceBitmap == nullptr) return;
   const std::uint16_t* p = deviceBitmap->pixels565();
   screen.assign(p, p + screen.size());
+  if (options.onScreenUpdate) options.onScreenUpdate();
 }
 
 }  // namespace host

@@ -86,6 +86,11 @@ class HandsetWindow {
     return true;
   }
 
+  // Shows the screen as last updated (also from inside an event).
+  void showScreen() {
+    if (sdl_.renderer() != nullptr) present();
+  }
+
   // Runs until the window is closed.
   void run() {
     std::uint32_t lastPresent = SDL_GetTicks();
@@ -270,6 +275,12 @@ int RunWindow(int argc, char** argv) {
   handsetOptions.virtualClock = false;
   handsetOptions.dataDir = options.dataDir;
   handsetOptions.logFile = options.logFile;
+  // The intro is drawn inside the start event, which holds the thread for
+  // 1.5 s: every screen update is shown at once.
+  HandsetWindow* shown = nullptr;
+  handsetOptions.onScreenUpdate = [&shown] {
+    if (shown != nullptr) shown->showScreen();
+  };
   host::Handset handset(handsetOptions);
   if (!loadApplet(handset, options)) return 1;
 
@@ -277,6 +288,7 @@ int RunWindow(int argc, char** argv) {
   bool started = false;
   {
     HandsetWindow window(options, handset);
+    shown = &window;
     if (!window.open()) {
       status = 1;
     } else if (!(started = handset.sendEvent(EVT_APP_START))) {
@@ -285,6 +297,7 @@ int RunWindow(int argc, char** argv) {
     } else {
       window.run();
     }
+    shown = nullptr;
   }
   if (started) handset.sendEvent(EVT_APP_STOP);
   handset.releaseApplet();
