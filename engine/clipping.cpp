@@ -14,6 +14,13 @@ constexpr std::int64_t kGuardPixels = 1024;
 constexpr std::int64_t kMinZ = 4096;
 constexpr int kMaxPolygon = 3 + kPlaneCount;
 
+// Whether the triangle's bounding box holds a pixel centre in x and in y
+// (the rasteriser's rows and columns, [ceil(lo - 1/2), ceil(hi - 1/2))); a
+// triangle without one draws no pixel under any clip rectangle.
+inline bool triangleCoversPixelCentre(const ScreenVertex s[3]) {
+  return coversPixelCentre(s[0].x, s[1].x, s[2].x) && coversPixelCentre(s[0].y, s[1].y, s[2].y);
+}
+
 }  // namespace
 
 struct ClipStage::ClipVertex {
@@ -197,6 +204,7 @@ bool ClipStage::add(const PreparedVertex* const p[3], const CornerAttributes* co
   }
   for (int i = 1; i + 1 < n; ++i) {
     const ScreenVertex tri[3] = {s[0], s[i], s[i + 1]};
+    if (!triangleCoversPixelCentre(tri)) continue;  // draws nothing under any clip rectangle
     if (!store(tri, style, flat, frame)) return false;
   }
   return true;

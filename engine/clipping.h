@@ -5,6 +5,7 @@
 // in 1/16 pixel (+Y runs down the screen), culling, and storing.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 
 #include "frame_store.h"
@@ -37,6 +38,15 @@ struct TriangleStyle {
   bool clockwiseFront;  // the list is wound clockwise seen from outside
 };
 
+// Whether [lo, hi] of three screen coordinates (1/16 pixel) holds a pixel
+// centre the rasteriser would use: [ceil(lo - 1/2), ceil(hi - 1/2)) not empty.
+inline bool coversPixelCentre(std::int32_t a, std::int32_t b, std::int32_t c) {
+  const std::int32_t lo = std::min(a, std::min(b, c)), hi = std::max(a, std::max(b, c));
+  // ceil((x - 8) / 16) == (x + 7) >> 4 (arithmetic shift: floor for negatives too).
+  static_assert(kSubPixel == 16);
+  return ((std::int64_t{lo} + 7) >> 4) < ((std::int64_t{hi} + 7) >> 4);
+}
+
 class ClipStage {
  public:
   // The view for the triangles that follow: from the render state and the
@@ -47,6 +57,12 @@ class ClipStage {
   bool empty() const { return empty_; }
 
   void prepare(std::int32_t x, std::int32_t y, std::int32_t z, PreparedVertex* out) const;
+
+  // Asked before a triangle's colours and texture coordinates are gathered:
+  // false when add() would drop it or draw nothing of it (wholly outside one
+  // plane, or inside every plane with no area, culled, or covering no pixel
+  // centre).
+  bool mayShow(const PreparedVertex* const p[3], bool clockwiseFront) const;
 
   // Clips, projects, culls and stores one triangle. False when the frame is full.
   bool add(const PreparedVertex* const p[3], const CornerAttributes* const a[3],
@@ -68,5 +84,19 @@ class ClipStage {
   std::int64_t sfx16_ = 0, sfy16_ = 0;
   std::int64_t guardL_ = 0, guardR_ = 0, guardT_ = 0, guardB_ = 0;  // 1/16 pixel
 };
+
+inline bool ClipStage::mayShow(const PreparedVertex* const p[3], bool clockwiseFront) const {
+  if (empty_ || (p[0]->outcode & p[1]->outcode & p[2]->outcode) != 0) return false;
+  if ((p[0]->outcode | p[1]->outcode | p[2]->outcode) != 0) return true;  // clipping decides
+  // The tests store() makes, on the projected corners.
+  const std::int64_t area2 = (std::int64_t{p[1]->sx} - p[0]->sx) * (std::int64_t{p[2]->sy} - p[0]->sy) -
+                             (std::int64_t{p[2]->sx} - p[0]->sx) * (std::int64_t{p[1]->sy} - p[0]->sy);
+  if (area2 == 0) return false;
+  if (!coversPixelCentre(p[0]->sx, p[1]->sx, p[2]->sx) || !coversPixelCentre(p[0]->sy, p[1]->sy, p[2]->sy)) {
+    return false;
+  }
+  const bool front = ((area2 < 0) != mirrored_) != clockwiseFront;
+  return !cullBack_ || front;
+}
 
 }  // namespace engine

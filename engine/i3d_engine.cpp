@@ -331,13 +331,13 @@ int I3DEngine::draw(const Vertex* vertices, const std::uint16_t* indices,
   for (std::uint32_t t = 0; t < triangleCount; ++t) {
     std::uint16_t c[3];
     triangleCorners(primType, indices, t, c);
+    const PreparedVertex* p[3] = {&prepared_[c[0]], &prepared_[c[1]], &prepared_[c[2]]};
+    if (!clip_.mayShow(p, style.clockwiseFront)) continue;  // most of a dense mesh
     CornerAttributes attr[3];
-    const PreparedVertex* p[3];
     const CornerAttributes* a[3];
     for (int k = 0; k < 3; ++k) {
       const Vertex& v = vertices[c[k]];
       attr[k] = CornerAttributes{std::int32_t{v.u} << 16, std::int32_t{v.v} << 16, v.r, v.g, v.b, v.a};
-      p[k] = &prepared_[c[k]];
       a[k] = &attr[k];
     }
     if (!clip_.add(p, a, style, frame_)) return ENOMEMORY;

@@ -98,7 +98,7 @@ void drawSpan(const SpanContext& c, std::uint16_t* dst, std::uint32_t* depth, st
     r = c.r.at(dx, dy); rS = c.r.gx * step;
     g = c.g.at(dx, dy); gS = c.g.gx * step;
     b = c.b.at(dx, dy); bS = c.b.gx * step;
-    a = c.a.at(dx, dy); aS = c.a.gx * step;
+    if constexpr (kBlend) { a = c.a.at(dx, dy); aS = c.a.gx * step; }
   }
   constexpr bool kTextured = kTex != Texturing::kNone;
   std::int64_t u = 0, v = 0, uS = 0, vS = 0;
@@ -222,7 +222,6 @@ void rasterizeTriangle(const FrameTriangle& tri, const RenderTarget& target) {
   s.dx2 = std::int64_t{p2.x} - p0.x; s.dy2 = std::int64_t{p2.y} - p0.y;
   const std::int64_t area2 = s.dx1 * s.dy2 - s.dx2 * s.dy1;
   if (area2 <= 0) return;  // the frame stores triangles turned to positive area
-  s.reciprocal = (std::int64_t{1} << 62) / area2;
 
   // Sort by y (then x) so each edge is walked top to bottom the same way from
   // both triangles that share it.
@@ -255,6 +254,7 @@ void rasterizeTriangle(const FrameTriangle& tri, const RenderTarget& target) {
     const std::int64_t r1 = rowBot > target.y1 ? target.y1 : rowBot;
     if (c0 >= c1 || r0 >= r1) return;
   }
+  s.reciprocal = (std::int64_t{1} << 62) / area2;  // only for triangles that draw
   const bool textured = tri.texturing != Texturing::kNone && tri.texture != nullptr &&
                         tri.texture->hasImage();
   const Texturing texturing = textured ? tri.texturing : Texturing::kNone;
@@ -264,7 +264,7 @@ void rasterizeTriangle(const FrameTriangle& tri, const RenderTarget& target) {
     c.r = s.make(p0.r, p1.r, p2.r);
     c.g = s.make(p0.g, p1.g, p2.g);
     c.b = s.make(p0.b, p1.b, p2.b);
-    c.a = s.make(p0.a, p1.a, p2.a);
+    if (tri.blend) c.a = s.make(p0.a, p1.a, p2.a);  // alpha only matters when blending
   }
   if (textured && !persp) {
     c.u = s.make(p0.u, p1.u, p2.u);

@@ -17,18 +17,19 @@ bool transformNormal(const Matrix& m, const VertexNormal& n, std::int32_t out[3]
 }
 
 NormalTransform::NormalTransform(const Matrix& m) : m_(m) {
-  std::int64_t len2[3], dots[3];
-  auto col = [&](int c, int r) { return std::int64_t{m.m[r * 4 + c]}; };
+  // Sums of three squares of 32-bit values can pass 64 bits.
+  __int128 len2[3], dots[3];
+  auto col = [&](int c, int r) { return __int128{m.m[r * 4 + c]}; };
   for (int c = 0; c < 3; ++c) len2[c] = col(c, 0) * col(c, 0) + col(c, 1) * col(c, 1) + col(c, 2) * col(c, 2);
   dots[0] = col(0, 0) * col(1, 0) + col(0, 1) * col(1, 1) + col(0, 2) * col(1, 2);
   dots[1] = col(0, 0) * col(2, 0) + col(0, 1) * col(2, 1) + col(0, 2) * col(2, 2);
   dots[2] = col(1, 0) * col(2, 0) + col(1, 1) * col(2, 1) + col(1, 2) * col(2, 2);
-  if (len2[0] <= 0 || len2[0] >= (std::int64_t{1} << 60)) return;
-  const std::int64_t tolerance = len2[0] / 256;
+  if (len2[0] <= 0 || len2[0] >= (__int128{1} << 60)) return;
+  const __int128 tolerance = len2[0] / 256;
   for (int c = 1; c < 3; ++c) {
     if (len2[c] - len2[0] > tolerance || len2[0] - len2[c] > tolerance) return;
   }
-  for (std::int64_t d : dots) {
+  for (__int128 d : dots) {
     if (d > tolerance || -d > tolerance) return;
   }
   const std::int64_t length = static_cast<std::int64_t>(isqrt64(static_cast<std::uint64_t>(len2[0])));

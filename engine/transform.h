@@ -11,10 +11,11 @@ namespace engine {
 
 inline void transformPoint(const Matrix& m, std::int32_t x, std::int32_t y, std::int32_t z,
                            std::int32_t* ox, std::int32_t* oy, std::int32_t* oz) {
+  // Three products of 32-bit values can pass 64 bits; the sum is taken wider.
   auto row = [&](int r) {
-    const std::int64_t s = std::int64_t{m.m[r * 4]} * x + std::int64_t{m.m[r * 4 + 1]} * y +
-                           std::int64_t{m.m[r * 4 + 2]} * z;
-    const std::int64_t v = (s >> 12) + m.m[r * 4 + 3];
+    const __int128 s = __int128{std::int64_t{m.m[r * 4]} * x} +
+                       std::int64_t{m.m[r * 4 + 1]} * y + std::int64_t{m.m[r * 4 + 2]} * z;
+    const __int128 v = (s >> 12) + m.m[r * 4 + 3];
     return static_cast<std::int32_t>(v > INT32_MAX ? INT32_MAX : (v < INT32_MIN ? INT32_MIN : v));
   };
   *ox = row(0);
@@ -77,22 +78,18 @@ template <typename PositionOf>
 int listOrientation(std::int32_t primType, const std::uint16_t* indices, std::uint32_t triangleCount,
                     PositionOf pos) {
   if (triangleCount == 0) return 0;
-  // Positions in 1/16 units keep the determinants inside 64 bits.
-  __int128 sum[3] = {0, 0, 0};
-  for (std::uint32_t t = 0; t < triangleCount; ++t) {
-    std::uint16_t c[3];
-    triangleCorners(primType, indices, t, c);
-    for (int k = 0; k < 3; ++k) {
-      std::int64_t p[3];
-      pos(c[k], p);
-      for (int a = 0; a < 3; ++a) sum[a] += p[a] >> 12;
-    }
-  }
-  const __int128 refs = __int128{triangleCount} * 3;
-  const std::int64_t centre[3] = {static_cast<std::int64_t>(sum[0] / refs),
-                                  static_cast<std::int64_t>(sum[1] / refs),
-                                  static_cast<std::int64_t>(sum[2] / refs)};
-  __int128 volume = 0;
+  // One pass: the determinant is linear in each corner and vanishes with two
+  // equal ones, so about the centroid c the volume is exactly
+  //   sum det(p0, p1, p2) - c . sum (p1 - p0) x (p2 - p0).
+  // Positions in 1/16 units (|q| <= 2^19) keep each triangle's terms inside
+  // 64 bits; the sums are kept in 128.
+  std::int64_t sum[3] = {0, 0, 0};
+  __int128 det = 0;
+  __int128 area[3] = {0, 0, 0};
+  // A triangle's terms stay below 2^62 (det) and 2^42 (area), so a block of
+  // 2^20 triangles sums in 64 bits before it is added to the 128-bit totals.
+  std::int64_t blockArea[3] = {0, 0, 0};
+  constexpr std::uint32_t kBlock = 1u << 20;
   for (std::uint32_t t = 0; t < triangleCount; ++t) {
     std::uint16_t c[3];
     triangleCorners(primType, indices, t, c);
@@ -100,13 +97,30 @@ int listOrientation(std::int32_t primType, const std::uint16_t* indices, std::ui
     for (int k = 0; k < 3; ++k) {
       std::int64_t p[3];
       pos(c[k], p);
-      for (int a = 0; a < 3; ++a) q[k][a] = (p[a] >> 12) - centre[a];
+      for (int a = 0; a < 3; ++a) {
+        q[k][a] = p[a] >> 12;
+        sum[a] += q[k][a];
+      }
     }
-    const __int128 cx = __int128{q[1][1]} * q[2][2] - __int128{q[1][2]} * q[2][1];
-    const __int128 cy = __int128{q[1][2]} * q[2][0] - __int128{q[1][0]} * q[2][2];
-    const __int128 cz = __int128{q[1][0]} * q[2][1] - __int128{q[1][1]} * q[2][0];
-    volume += cx * q[0][0] + cy * q[0][1] + cz * q[0][2];
+    const std::int64_t cx = q[1][1] * q[2][2] - q[1][2] * q[2][1];
+    const std::int64_t cy = q[1][2] * q[2][0] - q[1][0] * q[2][2];
+    const std::int64_t cz = q[1][0] * q[2][1] - q[1][1] * q[2][0];
+    det += cx * q[0][0] + cy * q[0][1] + cz * q[0][2];
+    const std::int64_t e1[3] = {q[1][0] - q[0][0], q[1][1] - q[0][1], q[1][2] - q[0][2]};
+    const std::int64_t e2[3] = {q[2][0] - q[0][0], q[2][1] - q[0][1], q[2][2] - q[0][2]};
+    blockArea[0] += e1[1] * e2[2] - e1[2] * e2[1];
+    blockArea[1] += e1[2] * e2[0] - e1[0] * e2[2];
+    blockArea[2] += e1[0] * e2[1] - e1[1] * e2[0];
+    if ((t + 1) % kBlock == 0 || t + 1 == triangleCount) {
+      for (int a = 0; a < 3; ++a) {
+        area[a] += blockArea[a];
+        blockArea[a] = 0;
+      }
+    }
   }
+  const std::int64_t refs = std::int64_t{triangleCount} * 3;
+  const __int128 volume = det - __int128{sum[0] / refs} * area[0] - __int128{sum[1] / refs} * area[1] -
+                          __int128{sum[2] / refs} * area[2];
   return volume > 0 ? 1 : (volume < 0 ? -1 : 0);
 }
 

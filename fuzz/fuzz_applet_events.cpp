@@ -24,9 +24,11 @@
 // EVT_APP_START: the start must fail cleanly and release everything.
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 
+#include "applet/core/applet.h"
 #include "applet/core/demo_app.h"
 #include "applet/core/state_machine.h"
 #include "host/handset.h"
@@ -66,21 +68,26 @@ constexpr std::size_t kFaultCount = sizeof(kFaults) / sizeof(kFaults[0]);
 // Full teardown every so many inputs, so the release path is checked often.
 constexpr std::uint64_t kInputsPerApplet = 500;
 
-[[noreturn]] void Fail() { __builtin_trap(); }
+[[noreturn]] void Fail(const char* why) {
+  std::fprintf(stderr, "fuzz_applet_events: %s\n", why);
+  __builtin_trap();
+}
 
 DemoApp* App(host::Handset& handset) {
   auto* app = reinterpret_cast<DemoApp*>(handset.applet());
-  if (app == nullptr) Fail();
+  if (app == nullptr) Fail("no applet");
   return app;
 }
 
 void CheckInvariants(host::Handset& handset) {
   const DemoApp* app = App(handset);
-  if (app->state < STATE_INTRO || app->state > STATE_PERSPECTIVE) Fail();
-  if (app->pendingState < STATE_INTRO || app->pendingState > STATE_PERSPECTIVE) Fail();
-  if (app->pendingSwitch != 0 && GetMenuEntry(app->pendingState) == nullptr) Fail();
+  if (app->state < STATE_INTRO || app->state > STATE_PERSPECTIVE) Fail("state out of range");
+  if (app->pendingState < STATE_INTRO || app->pendingState > STATE_PERSPECTIVE)
+    Fail("pending state out of range");
+  if (app->pendingSwitch != 0 && GetMenuEntry(app->pendingState) == nullptr)
+    Fail("pending state without a menu");
   if ((app->state == STATE_INTRO || app->state == STATE_MAIN_MENU) && app->topicMenu != nullptr)
-    Fail();
+    Fail("topic menu outside a topic");
 }
 
 host::HandsetOptions QuietOptions() {
@@ -123,7 +130,15 @@ class Rig {
       tearDown();
       return;
     }
-    if (handset.liveObjects() != baselineObjects_) Fail();  // a leak or a double release
+    // The engine holds the texture image last set, or none when its load
+    // failed; the defaults, as every topic entry sets them, put the
+    // default image back so the counts compare.
+    if (!ResetDemo(App(handset))) Fail("engine defaults not set");
+    if (handset.liveObjects() != baselineObjects_) {
+      std::fprintf(stderr, "fuzz_applet_events: %d objects in the main menu, %d after start\n",
+                   handset.liveObjects(), baselineObjects_);
+      Fail("objects gained or lost");  // a leak or a double release
+    }
   }
 
   void tearDown() {
@@ -132,7 +147,7 @@ class Rig {
     handset_->sendEvent(EVT_APP_STOP);
     handset_->releaseApplet();
     handset_->unloadModule();
-    if (handset_->liveObjects() != 0) Fail();
+    if (handset_->liveObjects() != 0) Fail("objects left after release");
     handset_.reset();
   }
 
@@ -141,8 +156,8 @@ class Rig {
   void failedStart(const char* operation, bool always) {
     tearDown();
     host::Handset handset(QuietOptions());
-    if (handset.loadModule(AEEMod_Load) != 0) Fail();
-    if (handset.createApplet(AEECLSID_QUANDRIX) != 0) Fail();
+    if (handset.loadModule(AEEMod_Load) != 0) Fail("module not loaded");
+    if (handset.createApplet(AEECLSID_QUANDRIX) != 0) Fail("applet not created");
     if (always) {
       handset.faults().failAlways(operation);
     } else {
@@ -158,7 +173,7 @@ class Rig {
     }
     handset.releaseApplet();
     handset.unloadModule();
-    if (handset.liveObjects() != 0) Fail();
+    if (handset.liveObjects() != 0) Fail("objects left after a failed start");
   }
 
  private:
@@ -170,12 +185,12 @@ class Rig {
   void restart() {
     tearDown();
     handset_ = std::make_unique<host::Handset>(QuietOptions());
-    if (handset_->loadModule(AEEMod_Load) != 0) Fail();
-    if (handset_->createApplet(AEECLSID_QUANDRIX) != 0) Fail();
-    if (!handset_->sendEvent(EVT_APP_START)) Fail();
+    if (handset_->loadModule(AEEMod_Load) != 0) Fail("module not loaded");
+    if (handset_->createApplet(AEECLSID_QUANDRIX) != 0) Fail("applet not created");
+    if (!handset_->sendEvent(EVT_APP_START)) Fail("start failed");
     handset_->advance(20);
     CheckInvariants(*handset_);
-    if (!inMainMenu()) Fail();
+    if (!inMainMenu()) Fail("not in the main menu after start");
     handset_->clearLog();
     baselineObjects_ = handset_->liveObjects();
     inputs_ = 0;
@@ -252,7 +267,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     CheckInvariants(handset);
   }
-  handset.advance(100);
+  handset.advance(30);  // a pending switch or two still lands
   CheckInvariants(handset);
   rig.settle();
   if (FreshPerInput()) rig.tearDown();

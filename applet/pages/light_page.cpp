@@ -1,6 +1,7 @@
 // The lighting page: the diffuse and specular lights and the lighting mode.
 #include "light_page.h"
 
+#include "held_step.h"
 #include "layout.h"
 #include "page_text.h"
 
@@ -72,9 +73,9 @@ void StepLight(DemoApp* app, boolean up) {
   light.which = static_cast<int32>(app->lightSelect);
   I3D_GetLight(app->i3d, static_cast<int32>(app->lightSelect), &light);
   switch (app->lightComponent) {
-    case 0: light.direction.x += d; break;
-    case 1: light.direction.y += d; break;
-    case 2: light.direction.z += d; break;
+    case 0: light.direction.x = StepHeld(light.direction.x, d); break;
+    case 1: light.direction.y = StepHeld(light.direction.y, d); break;
+    case 2: light.direction.z = StepHeld(light.direction.z, d); break;
     case 3: light.color.r = static_cast<uint8>(light.color.r + c); break;
     case 4: light.color.g = static_cast<uint8>(light.color.g + c); break;
     case 5: light.color.b = static_cast<uint8>(light.color.b + c); break;

@@ -1,6 +1,7 @@
 // The screen-mapping and clip-rectangle pages of the Projection topic.
 #include "mapping_pages.h"
 
+#include "held_step.h"
 #include "layout.h"
 #include "page_text.h"
 
@@ -47,10 +48,10 @@ void StepScreenMapping(DemoApp* app, boolean up) {
   const uint32 s = app->mappingSelect;
   if (s < 2) {
     // A scale stays above 0.
-    if (up) v[s] += SCALE_STEP;
-    else if (v[s] - SCALE_STEP > 0) v[s] -= SCALE_STEP;
+    if (up) v[s] = StepHeld(v[s], SCALE_STEP);
+    else if (v[s] > SCALE_STEP) v[s] -= SCALE_STEP;
   } else if (s < VALUE_COUNT) {
-    v[s] += up ? 1 : -1;
+    v[s] = StepHeld(v[s], up ? 1 : -1);
   }
   I3D_SetScreenMapping(app->i3d, v[0], v[1], v[2], v[3]);
 }
