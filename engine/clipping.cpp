@@ -144,12 +144,27 @@ bool ClipStage::add(const PreparedVertex* const p[3], const CornerAttributes* co
       static_cast<std::uint8_t>((a[0]->a + a[1]->a + a[2]->a) / 3)};
   const std::uint32_t any = p[0]->outcode | p[1]->outcode | p[2]->outcode;
   if (any == 0) {
-    ScreenVertex s[3];
-    for (int i = 0; i < 3; ++i) {
-      s[i] = ScreenVertex{p[i]->sx, p[i]->sy, p[i]->w, a[i]->u, a[i]->v,
-                          a[i]->r, a[i]->g, a[i]->b, a[i]->a};
+    // store()'s tests and writes, straight from the prepared corners.
+    const std::int64_t area2 = (std::int64_t{p[1]->sx} - p[0]->sx) * (std::int64_t{p[2]->sy} - p[0]->sy) -
+                               (std::int64_t{p[2]->sx} - p[0]->sx) * (std::int64_t{p[1]->sy} - p[0]->sy);
+    if (area2 == 0) return true;
+    const bool front = ((area2 < 0) != mirrored_) != style.clockwiseFront;
+    if (cullBack_ && !front) return true;
+    FrameTriangle* t = frame.push();
+    if (t == nullptr) return false;
+    const int order[3] = {0, area2 > 0 ? 1 : 2, area2 > 0 ? 2 : 1};
+    for (int k = 0; k < 3; ++k) {
+      const PreparedVertex& q = *p[order[k]];
+      const CornerAttributes& c = *a[order[k]];
+      t->v[k] = ScreenVertex{q.sx, q.sy, q.w, c.u, c.v, c.r, c.g, c.b, c.a};
     }
-    return store(s, style, flat, frame);
+    t->texture = style.texture;
+    t->shading = style.shading;
+    t->texturing = style.texturing;
+    t->blend = style.blend;
+    t->perspective = style.perspective;
+    for (int i = 0; i < 4; ++i) t->flat[i] = flat[i];
+    return true;
   }
 
   // Sutherland-Hodgman against each plane a corner lies outside.

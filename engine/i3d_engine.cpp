@@ -396,7 +396,7 @@ int I3DEngine::drawModel(const ModelView& model) {
         if (vi >= d.vertexCount) { valid = false; break; }
         CornerAttributes& c = attr[k];
         c.u = c.v = 0;
-        if (d.texCoordCount > 0) {
+        if (tex != nullptr && d.texCoordCount > 0) {  // untextured faces never read them
           const std::uint32_t ti = face.texCoord[k] < d.texCoordCount ? face.texCoord[k] : 0;
           c.u = std::int32_t{model.texCoords[ti].u} * 65536;
           c.v = std::int32_t{model.texCoords[ti].v} * 65536;

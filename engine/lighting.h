@@ -31,7 +31,14 @@ class LightingStage {
   // n: unit eye-space normal, 16384 = 1.0.
   LightTerms terms(const std::int32_t n[3]) const;
   void apply(const LightTerms& t, const Color& base, std::uint8_t* r, std::uint8_t* g,
-             std::uint8_t* b) const;
+             std::uint8_t* b) const {
+    const std::uint32_t c[3] = {base.r, base.g, base.b};
+    std::uint8_t* out[3] = {r, g, b};
+    for (int k = 0; k < 3; ++k) {
+      const std::uint32_t v = ((c[k] * t.diffuse[k]) >> 8) + t.specular[k] + emissive_;
+      *out[k] = static_cast<std::uint8_t>(v > 255 ? 255 : v);
+    }
+  }
   const Color& material() const { return material_; }
 
  private:

@@ -46,18 +46,20 @@ struct Setup {
 // from its top end; both triangles that share an edge walk it from the same
 // ends in the same way, so they agree on every row's boundary pixel.
 struct EdgeWalk {
-  __int128 x;     // (edge x - 1/2 pixel) in 1/16 pixel, 32 fraction bits
-  __int128 step;  // per row
+  // Guard-band positions stay below 2^21 in magnitude, so |x| and the slope
+  // times the rows walked stay below 2^60: 64 bits hold them exactly.
+  std::int64_t x;     // (edge x - 1/2 pixel) in 1/16 pixel, 32 fraction bits
+  std::int64_t step;  // per row
   std::int64_t pixel() const {
     // ceil(x / 16): the first centre at or right of the edge.
-    return static_cast<std::int64_t>((x + ((__int128{kSubPixel} << 32) - 1)) >> (32 + kSubPixelBits));
+    return (x + ((std::int64_t{kSubPixel} << 32) - 1)) >> (32 + kSubPixelBits);
   }
   void start(std::int64_t xa, std::int64_t ya, std::int64_t xb, std::int64_t yb, std::int64_t row) {
     const std::int64_t dy = yb - ya;
     const std::int64_t slope = ((xb - xa) * (std::int64_t{1} << 32)) / dy;
     const std::int64_t yc = row * kSubPixel + kSubPixel / 2;
-    x = ((__int128{xa - kSubPixel / 2}) << 32) + __int128{yc - ya} * slope;
-    step = __int128{slope} * kSubPixel;
+    x = (xa - kSubPixel / 2) * (std::int64_t{1} << 32) + (yc - ya) * slope;
+    step = slope * kSubPixel;
   }
   void next() { x += step; }
 };
