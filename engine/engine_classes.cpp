@@ -9,9 +9,9 @@ namespace engine {
 
 std::span<const ClassEntry> engineClasses() {
   static constexpr std::array<ClassEntry, 3> kClasses = {{
-      {AEECLSID_I3D, "I3D", &CreateI3D},
-      {AEECLSID_I3DUTIL, "I3DUtil", &CreateI3DUtil},
-      {AEECLSID_I3DMODEL, "I3DModel", &CreateI3DModel},
+      {CLASS_I3D, "I3D", &CreateI3D},
+      {CLASS_I3DUTIL, "I3DUtil", &CreateI3DUtil},
+      {CLASS_I3DMODEL, "I3DModel", &CreateI3DModel},
   }};
   return kClasses;
 }

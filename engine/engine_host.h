@@ -52,7 +52,7 @@ class EngineHost {
 using CreateFn = int (*)(EngineHost& host, void** out);
 
 struct ClassEntry {
-  AECLSID cls;
+  ClassId cls;
   const char* name;
   CreateFn create;
 };

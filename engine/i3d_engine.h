@@ -1,4 +1,4 @@
-// The I3D object (AEECLSID_I3D): render state, vertex work, triangle
+// The I3D object (CLASS_I3D): render state, vertex work, triangle
 // drawing and frames. I3DEngine is the state behind one object; the
 // operation table in i3d_engine.cpp forwards to it.
 #pragma once

@@ -1,4 +1,4 @@
-// The I3DModel object (AEECLSID_I3DMODEL): a ".vxm" model loaded through the
+// The I3DModel object (CLASS_I3DMODEL): a ".vxm" model loaded through the
 // host, its part textures and its model-view transform, drawn whole into an
 // I3D frame.
 #pragma once

@@ -1,4 +1,4 @@
-// The I3DUtil object (AEECLSID_I3DUTIL): matrices, vectors, sine, cosine.
+// The I3DUtil object (CLASS_I3DUTIL): matrices, vectors, sine, cosine.
 #pragma once
 
 #include "engine_host.h"

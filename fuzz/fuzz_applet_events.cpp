@@ -43,7 +43,7 @@ constexpr std::uint16_t kKeyEvents[] = {EVT_KEY, EVT_KEY_PRESS, EVT_KEY_RELEASE}
 
 // Operations whose failure the applet must survive.
 constexpr const char* kFaults[] = {
-    "MALLOC", "ISHELL_CreateInstance", "ISHELL_SetTimerEx", "ISHELL_LoadResString",
+    "MemAlloc", "ISHELL_CreateInstance", "ISHELL_SetTimerEx", "ISHELL_LoadResString",
     "ISHELL_LoadResObject", "readDataFile", "create:0x01003100", "create:0x01003101",
     "create:0x01013A83", "create:0x0101132F", "create:0x010113F6", "create:0x01002001",
     "create:0x0100A004", "create:0x0100A005", "create:0x0100A006",
@@ -157,7 +157,7 @@ class Rig {
     tearDown();
     host::Handset handset(QuietOptions());
     if (handset.loadModule(AEEMod_Load) != 0) Fail("module not loaded");
-    if (handset.createApplet(AEECLSID_QUANDRIX) != 0) Fail("applet not created");
+    if (handset.createApplet(CLASS_QUANDRIX) != 0) Fail("applet not created");
     if (always) {
       handset.faults().failAlways(operation);
     } else {
@@ -186,7 +186,7 @@ class Rig {
     tearDown();
     handset_ = std::make_unique<host::Handset>(QuietOptions());
     if (handset_->loadModule(AEEMod_Load) != 0) Fail("module not loaded");
-    if (handset_->createApplet(AEECLSID_QUANDRIX) != 0) Fail("applet not created");
+    if (handset_->createApplet(CLASS_QUANDRIX) != 0) Fail("applet not created");
     if (!handset_->sendEvent(EVT_APP_START)) Fail("start failed");
     handset_->advance(20);
     CheckInvariants(*handset_);

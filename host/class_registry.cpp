@@ -2,7 +2,7 @@
 
 namespace host {
 
-void ClassRegistry::add(AECLSID cls, std::string name, Factory factory) {
+void ClassRegistry::add(ClassId cls, std::string name, Factory factory) {
   for (auto& e : entries_) {
     if (e.cls == cls) {
       e = {cls, std::move(name), std::move(factory)};
@@ -12,14 +12,14 @@ void ClassRegistry::add(AECLSID cls, std::string name, Factory factory) {
   entries_.push_back({cls, std::move(name), std::move(factory)});
 }
 
-int ClassRegistry::create(AECLSID cls, void** out) const {
+int ClassRegistry::create(ClassId cls, void** out) const {
   for (const auto& e : entries_) {
     if (e.cls == cls) return e.factory(out);
   }
   return EBADCLASS;
 }
 
-bool ClassRegistry::has(AECLSID cls) const {
+bool ClassRegistry::has(ClassId cls) const {
   for (const auto& e : entries_) {
     if (e.cls == cls) return true;
   }

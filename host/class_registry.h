@@ -14,14 +14,14 @@ class ClassRegistry {
   // Status 0 and *out the new object with one reference, or a failure status.
   using Factory = std::function<int(void** out)>;
 
-  void add(AECLSID cls, std::string name, Factory factory);
+  void add(ClassId cls, std::string name, Factory factory);
   // EBADCLASS for an unknown class.
-  int create(AECLSID cls, void** out) const;
-  bool has(AECLSID cls) const;
+  int create(ClassId cls, void** out) const;
+  bool has(ClassId cls) const;
 
  private:
   struct Entry {
-    AECLSID cls;
+    ClassId cls;
     std::string name;
     Factory factory;
   };

@@ -63,47 +63,47 @@ struct Handset::Impl {
 
   void registerClasses() {
     ClassRegistry& r = ctx.classes;
-    r.add(AEECLSID_DISPLAY, "IDisplay", [this](void** out) {
+    r.add(CLASS_DISPLAY, "IDisplay", [this](void** out) {
       return guarded(out, [this] { return static_cast<IDisplay*>(new DisplayObject(ctx)); });
     });
-    r.add(AEECLSID_BITMAP, "IBitmap", [this](void** out) {
+    r.add(CLASS_BITMAP, "IBitmap", [this](void** out) {
       return guarded(out, [this] {
         return static_cast<IBitmap*>(
             new BitmapObject(ctx.live, ctx.options.screenWidth, ctx.options.screenHeight));
       });
     });
     const struct {
-      AECLSID cls;
+      ClassId cls;
       const BakedFont& (*font)();
-    } fonts[] = {{AEECLSID_FONT_PAGE, pageFont},
-                 {AEECLSID_FONT_NORMAL, normalFont},
-                 {AEECLSID_FONT_BOLD, boldFont}};
+    } fonts[] = {{CLASS_FONT_PAGE, pageFont},
+                 {CLASS_FONT_NORMAL, normalFont},
+                 {CLASS_FONT_BOLD, boldFont}};
     for (const auto& f : fonts) {
       auto font = f.font;
       r.add(f.cls, "IFont", [this, font](void** out) {
         return guarded(out, [this, font] { return static_cast<IFont*>(new FontObject(ctx.live, font())); });
       });
     }
-    r.add(AEECLSID_MENUCTL, "IMenuCtl", [this](void** out) {
+    r.add(CLASS_MENUCTL, "IMenuCtl", [this](void** out) {
       return guarded(out, [this] {
         return static_cast<IMenuCtl*>(new MenuControl(ctx, MenuControl::Kind::List));
       });
     });
-    r.add(AEECLSID_SOFTKEYCTL, "ISoftKeyCtl", [this](void** out) {
+    r.add(CLASS_SOFTKEYCTL, "ISoftKeyCtl", [this](void** out) {
       return guarded(out, [this] {
         return static_cast<IMenuCtl*>(new MenuControl(ctx, MenuControl::Kind::SoftKey));
       });
     });
-    r.add(AEECLSID_GRAPHICS, "IGraphics", [this](void** out) {
+    r.add(CLASS_GRAPHICS, "IGraphics", [this](void** out) {
       return guarded(out, [this] { return static_cast<IGraphics*>(new GraphicsObject(ctx)); });
     });
 #if QUANDRIX_HAVE_ENGINE
     for (const engine::ClassEntry& e : engine::engineClasses()) {
       const engine::CreateFn create = e.create;
-      const AECLSID cls = e.cls;
+      const ClassId cls = e.cls;
       r.add(cls, e.name, [this, create, cls](void** out) {
         const int status = create(engineHost, out);
-        if (status == SUCCESS && cls == AEECLSID_I3D && *out != nullptr) {
+        if (status == SUCCESS && cls == CLASS_I3D && *out != nullptr) {
           watch.watch(static_cast<I3D*>(*out));
         }
         return status;
@@ -133,7 +133,7 @@ struct Handset::Impl {
     return SUCCESS;
   }
 
-  int createApplet(AECLSID cls) {
+  int createApplet(ClassId cls) {
     if (module == nullptr) return EFAILED;
     void* object = nullptr;
     const int status = IMODULE_CreateInstance(module, &shell, cls, &object);
@@ -245,7 +245,7 @@ int Handset::loadModule(const std::string& sharedLibraryPath) {
   return status;
 }
 
-int Handset::createApplet(AECLSID cls) { return impl_->createApplet(cls); }
+int Handset::createApplet(ClassId cls) { return impl_->createApplet(cls); }
 IApplet* Handset::applet() const { return impl_->applet; }
 void Handset::releaseApplet() { impl_->releaseApplet(); }
 void Handset::unloadModule() { impl_->unloadModule(); }

@@ -49,7 +49,7 @@ class Handset {
   int loadModule(PFNMODLOAD entry);
   int loadModule(const std::string& sharedLibraryPath);
   // Creates (or finds) the applet of the class through the module; 0 on success.
-  int createApplet(AECLSID cls);
+  int createApplet(ClassId cls);
   IApplet* applet() const;
   // Drops the host's reference to the applet, then to the module.
   void releaseApplet();

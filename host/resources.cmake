@@ -17,8 +17,8 @@ set(quandrix_baked_fonts
     "bold|DejaVuSansCondensed-Bold.ttf|10|16|boldFont"
     "page|DejaVuSansCondensed.ttf|8.75|12|pageFont")
 set(quandrix_font_sources)
-foreach(spec ${quandrix_baked_fonts})
-  string(REPLACE "|" ";" parts "${spec}")
+foreach(font_entry ${quandrix_baked_fonts})
+  string(REPLACE "|" ";" parts "${font_entry}")
   list(GET parts 0 name)
   list(GET parts 1 face)
   list(GET parts 2 pixels)

@@ -13,14 +13,14 @@ ShellObject* self(IShell* s) { return static_cast<ShellObject*>(s); }
 
 uint32 vAddRef(IShell* s) { return self(s)->addRef(); }
 uint32 vRelease(IShell* s) { return self(s)->release(); }
-int vCreateInstance(IShell* s, AECLSID cls, void** out) { return self(s)->createInstance(cls, out); }
+int vCreateInstance(IShell* s, ClassId cls, void** out) { return self(s)->createInstance(cls, out); }
 void vGetDeviceInfo(IShell* s, AEEDeviceInfo* info) { self(s)->deviceInfo(info); }
 int vSetTimerEx(IShell* s, int32 ms, AEECallback* cb) { return self(s)->setTimer(ms, cb); }
 void vResume(IShell* s, AEECallback* cb) { self(s)->resume(cb); }
 int vLoadResString(IShell* s, const char* file, uint16 id, AECHAR* buf, int bytes) {
   return self(s)->loadString(file, id, buf, bytes);
 }
-void* vLoadResObject(IShell* s, const char* file, uint16 id, AECLSID cls) {
+void* vLoadResObject(IShell* s, const char* file, uint16 id, ClassId cls) {
   return self(s)->loadObject(file, id, cls);
 }
 
@@ -46,7 +46,7 @@ std::uint32_t ShellObject::release() {
   return --outsideRefs_ + 1;
 }
 
-int ShellObject::createInstance(AECLSID cls, void** out) {
+int ShellObject::createInstance(ClassId cls, void** out) {
   if (out == nullptr) return EBADPARM;
   *out = nullptr;
   int status = EFAILED;
@@ -95,8 +95,8 @@ int ShellObject::loadString(const char* resFile, uint16 id, AECHAR* buf, int buf
   return n;
 }
 
-void* ShellObject::loadObject(const char* resFile, uint16 id, AECLSID cls) {
-  if (cls != AEECLSID_BITMAP) return nullptr;
+void* ShellObject::loadObject(const char* resFile, uint16 id, ClassId cls) {
+  if (cls != CLASS_BITMAP) return nullptr;
   if (ctx_.faults.shouldFail("ISHELL_LoadResObject")) return nullptr;
   BitmapObject* bitmap = ctx_.loadBitmap(resFile, id);
   return bitmap != nullptr ? static_cast<IBitmap*>(bitmap) : nullptr;

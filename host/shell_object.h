@@ -21,12 +21,12 @@ class ShellObject : public IShell {
 
   std::uint32_t addRef();
   std::uint32_t release();
-  int createInstance(AECLSID cls, void** out);
+  int createInstance(ClassId cls, void** out);
   void deviceInfo(AEEDeviceInfo* info);
   int setTimer(int32 ms, AEECallback* cb);
   void resume(AEECallback* cb);
   int loadString(const char* resFile, uint16 id, AECHAR* buf, int bufBytes);
-  void* loadObject(const char* resFile, uint16 id, AECLSID cls);
+  void* loadObject(const char* resFile, uint16 id, ClassId cls);
 
  private:
   static const IShellVtbl kVtbl;

@@ -18,7 +18,7 @@ constexpr const char* kBlockKind = "memory block";
 
 void* allocZeroed(std::size_t size) {
   HostContext* ctx = g_context;
-  if (ctx != nullptr && ctx->faults.shouldFail("MALLOC")) return nullptr;
+  if (ctx != nullptr && ctx->faults.shouldFail("MemAlloc")) return nullptr;
   void* block = std::calloc(1, size == 0 ? 1 : size);
   if (block != nullptr && ctx != nullptr) ctx->live.created(kBlockKind);
   return block;

@@ -28,7 +28,7 @@ boolean RotateModel(DemoApp* app, int32 dx, int32 dy, int32 dz, const Vector* tr
     if (angle > ANGLE_LIMIT || angle < -ANGLE_LIMIT) angle = 0;
   }
 
-  MEMCPY(target, &app->baseModelMatrix, sizeof(Matrix));
+  MemCopy(target, &app->baseModelMatrix, sizeof(Matrix));
   Matrix rotation;
   for (int32 axis = 0; axis < AXIS_COUNT; ++axis) {
     if (I3DUtil_GetRotateMatrix(app->i3dUtil, app->angles[axis], &rotation, axis) != SUCCESS) {

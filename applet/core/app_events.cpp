@@ -23,7 +23,7 @@ void RestoreDisplayFonts(DemoApp* app) {
 }
 
 boolean OnAppStart(DemoApp* app) {
-  if (!ShowIntro(app)) DBGPRINTF("Error: Can't draw intro screen");
+  if (!ShowIntro(app)) DebugPrint("Error: Can't draw intro screen");
   if (!InitApp(app) || !ResetDemo(app) || !CreateMainMenu(app)) {
     RestoreDisplayFonts(app);
     return false;
@@ -35,10 +35,10 @@ boolean OnAppStart(DemoApp* app) {
 boolean OnAppStop(DemoApp* app) {
   CancelFrameTimer(app);
   if (IDISPLAY_SetFont(AppDisplay(app), AEE_FONT_NORMAL, app->prevNormalFont) == nullptr) {
-    DBGPRINTF("Error setting font");
+    DebugPrint("Error setting font");
   }
   if (IDISPLAY_SetFont(AppDisplay(app), AEE_FONT_BOLD, app->prevBoldFont) == nullptr) {
-    DBGPRINTF("Error setting font");
+    DebugPrint("Error setting font");
   }
   return true;
 }
@@ -61,13 +61,13 @@ boolean OnAppResume(DemoApp* app) {
   if (IsTopicMenuState(app->state)) {
     MenuEntry entry = GetMenuEntry(app->state);
     if (entry == nullptr) {
-      DBGPRINTF("Error: no draw menu function");
+      DebugPrint("Error: no draw menu function");
       return false;
     }
     entry(app);
   }
   if (pass == nullptr) {
-    DBGPRINTF("Error: unknown model to draw");
+    DebugPrint("Error: unknown model to draw");
     return false;
   }
   pass(app);
@@ -79,7 +79,7 @@ boolean OnAppResume(DemoApp* app) {
 boolean HandleAppEvent(DemoApp* app, uint16 code, uint16 first, uint32 second) {
   if (app == nullptr) return false;
   TopicHandler handler = GetStateHandler(app->state);
-  DBGPRINTF("Event: %d, wParam: %d", code, first);
+  DebugPrint("Event: %d, wParam: %d", code, first);
 
   switch (code) {
     case EVT_APP_START:

@@ -16,12 +16,12 @@ constexpr const char* SPHERE_MODEL_FILE = "sphere.vxm";
 constexpr const char* FIELD_MODEL_FILE = "field2.vxm";
 
 template <typename T>
-boolean CreateObject(DemoApp* app, AECLSID cls, T** field) {
+boolean CreateObject(DemoApp* app, ClassId cls, T** field) {
   return ISHELL_CreateInstance(AppShell(app), cls, reinterpret_cast<void**>(field)) == SUCCESS;
 }
 
 boolean CreateModel(DemoApp* app, I3DModel** field, const char* fileName) {
-  if (!CreateObject(app, AEECLSID_I3DMODEL, field)) return false;
+  if (!CreateObject(app, CLASS_I3DMODEL, field)) return false;
   return I3DModel_Load(*field, fileName) == SUCCESS;
 }
 
@@ -39,7 +39,7 @@ boolean ShowIntro(DemoApp* app) {
   if (app == nullptr) return false;
   IDisplay* display = AppDisplay(app);
   IBitmap* intro = static_cast<IBitmap*>(
-      ISHELL_LoadResObject(AppShell(app), QUANDRIX_RES_FILE, INTRO_BITMAP_ID, AEECLSID_BITMAP));
+      ISHELL_LoadResObject(AppShell(app), QUANDRIX_RES_FILE, INTRO_BITMAP_ID, CLASS_BITMAP));
   IDISPLAY_DrawRect(display, nullptr, RGB_NONE, RGB_NONE, IDF_RECT_FILL);
   if (intro != nullptr) {
     IDISPLAY_BitBlt(display, 0, 0, INTRO_BLIT_SIZE, INTRO_BLIT_SIZE, intro, 0, 0, AEE_RO_COPY);
@@ -48,8 +48,8 @@ boolean ShowIntro(DemoApp* app) {
   IDISPLAY_UpdateEx(display, false);
 
   // Hold the thread; the unsigned difference survives a wrap of the clock.
-  const uint32 start = GETUPTIMEMS();
-  while (static_cast<uint32>(GETUPTIMEMS() - start) < INTRO_DURATION_MS) {
+  const uint32 start = UptimeMs();
+  while (static_cast<uint32>(UptimeMs() - start) < INTRO_DURATION_MS) {
   }
   return true;
 }
@@ -57,10 +57,10 @@ boolean ShowIntro(DemoApp* app) {
 boolean TextureModel(DemoApp* app, I3DModel* model, uint16 part, uint16 bitmapId) {
   if (app == nullptr || model == nullptr) return false;
   Texture texture;
-  MEMSET(&texture, 0, sizeof(texture));
+  MemFill(&texture, 0, sizeof(texture));
   texture.BorderColorIndex = 255;
   texture.image = static_cast<IBitmap*>(
-      ISHELL_LoadResObject(AppShell(app), QUANDRIX_RES_FILE, bitmapId, AEECLSID_BITMAP));
+      ISHELL_LoadResObject(AppShell(app), QUANDRIX_RES_FILE, bitmapId, CLASS_BITMAP));
   if (texture.image == nullptr) return false;
   const int result = I3DModel_SetTexture(model, &texture, part);
   IBITMAP_Release(texture.image);  // the model keeps its own hold
@@ -77,9 +77,9 @@ boolean InitApp(DemoApp* app) {
   app->mainMenu = nullptr;
   app->topicMenu = nullptr;
 
-  if (!CreateObject(app, AEECLSID_FONT_PAGE, &app->pageFont)) return false;
-  if (!CreateObject(app, AEECLSID_FONT_NORMAL, &app->normalFont)) return false;
-  if (!CreateObject(app, AEECLSID_FONT_BOLD, &app->boldFont)) return false;
+  if (!CreateObject(app, CLASS_FONT_PAGE, &app->pageFont)) return false;
+  if (!CreateObject(app, CLASS_FONT_NORMAL, &app->normalFont)) return false;
+  if (!CreateObject(app, CLASS_FONT_BOLD, &app->boldFont)) return false;
 
   app->prevNormalFont = IDISPLAY_SetFont(display, AEE_FONT_NORMAL, app->normalFont);
   app->prevBoldFont = IDISPLAY_SetFont(display, AEE_FONT_BOLD, app->boldFont);
@@ -88,9 +88,9 @@ boolean InitApp(DemoApp* app) {
   app->lineHeight = IDISPLAY_GetFontMetrics(display, AEE_FONT_NORMAL, nullptr, nullptr);
   if (app->lineHeight == EFAILED) return false;
 
-  if (!CreateObject(app, AEECLSID_GRAPHICS, &app->graphics)) return false;
-  if (!CreateObject(app, AEECLSID_I3D, &app->i3d)) return false;
-  if (!CreateObject(app, AEECLSID_I3DUTIL, &app->i3dUtil)) return false;
+  if (!CreateObject(app, CLASS_GRAPHICS, &app->graphics)) return false;
+  if (!CreateObject(app, CLASS_I3D, &app->i3d)) return false;
+  if (!CreateObject(app, CLASS_I3DUTIL, &app->i3dUtil)) return false;
 
   if (!CreateModel(app, &app->ladybugModel, LADYBUG_MODEL_FILE)) return false;
   if (!CreateModel(app, &app->sphereModel, SPHERE_MODEL_FILE)) return false;

@@ -13,10 +13,10 @@ void AppFreeHandler(void* app) { FreeApp(static_cast<DemoApp*>(app)); }
 
 }  // namespace
 
-int AEEClsCreateInstance(AECLSID cls, IShell* shell, IModule* module, void** out) {
+int AEEClsCreateInstance(ClassId cls, IShell* shell, IModule* module, void** out) {
   if (out == nullptr) return EFAILED;
   *out = nullptr;
-  if (cls == AEECLSID_QUANDRIX &&
+  if (cls == CLASS_QUANDRIX &&
       AEEApplet_New(sizeof(DemoApp), cls, shell, module, reinterpret_cast<IApplet**>(out),
                     AppEventHandler, AppFreeHandler)) {
     return SUCCESS;

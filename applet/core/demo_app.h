@@ -36,7 +36,7 @@ constexpr ModelKind MODEL_FIELD = 4;
 constexpr ModelKind MODEL_LADYBUG = 5;
 
 // Applet class and the files it names.
-constexpr AECLSID AEECLSID_QUANDRIX = 0x010132E0;
+constexpr ClassId CLASS_QUANDRIX = 0x010132E0;
 constexpr const char* QUANDRIX_RES_FILE = "quandrix.tvk";
 
 struct DemoApp {

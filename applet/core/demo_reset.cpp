@@ -15,10 +15,10 @@ constexpr Color DEFAULT_LIGHT_COLOR = {128, 128, 128, 255};
 // Sets the default texture, with or without its bitmap.
 int SetDefaultTexture(DemoApp* app) {
   Texture texture;
-  MEMSET(&texture, 0, sizeof(texture));
+  MemFill(&texture, 0, sizeof(texture));
   texture.BorderColorIndex = 255;
   texture.image = static_cast<IBitmap*>(
-      ISHELL_LoadResObject(AppShell(app), QUANDRIX_RES_FILE, DEFAULT_TEXTURE_ID, AEECLSID_BITMAP));
+      ISHELL_LoadResObject(AppShell(app), QUANDRIX_RES_FILE, DEFAULT_TEXTURE_ID, CLASS_BITMAP));
   const int result = I3D_SetTexture(app->i3d, &texture);
   if (texture.image != nullptr) IBITMAP_Release(texture.image);
   return result;
@@ -26,7 +26,7 @@ int SetDefaultTexture(DemoApp* app) {
 
 int SetDefaultLight(DemoApp* app, int32 which) {
   Light light;
-  MEMSET(&light, 0, sizeof(light));
+  MemFill(&light, 0, sizeof(light));
   light.which = which;
   light.color = DEFAULT_LIGHT_COLOR;
   light.direction.z = LIGHT_DIRECTION_Z;

@@ -65,11 +65,11 @@ PFNNOTIFY TimerRenderPass(ModelKind kind) {
 void ApplyPendingSwitch(DemoApp* app) {
   MenuEntry entry = GetMenuEntry(app->pendingState);
   if (entry == nullptr) {
-    DBGPRINTF("Error getting the draw menu function");
+    DebugPrint("Error getting the draw menu function");
     return;
   }
   if (!entry(app)) {
-    DBGPRINTF("Error going to menu");
+    DebugPrint("Error going to menu");
     return;
   }
   app->state = app->pendingState;
@@ -83,11 +83,11 @@ void ScheduleNextFrame(DemoApp* app) {
   const int result = ISHELL_SetTimerEx(AppShell(app), FRAME_TIMER_MS, &app->frameTimer);
   if (result == SUCCESS) return;
   if (result == ENOMEMORY) {
-    DBGPRINTF("Error: Ran out of memory setting timer");
+    DebugPrint("Error: Ran out of memory setting timer");
   } else if (result == EINVALIDTIME) {
-    DBGPRINTF("Error: Invalid time for timer");
+    DebugPrint("Error: Invalid time for timer");
   } else {
-    DBGPRINTF("Error: Couldn't set timer");
+    DebugPrint("Error: Couldn't set timer");
   }
 }
 
@@ -106,8 +106,8 @@ void OnFrameEvent(DemoApp* app, const FrameEvent* event) {
       StepAnimation(app);
       break;
     case FRAME_EVENT_ERROR:
-      DBGPRINTF("Frame Error!");
-      DBGPRINTF("Error Code: %d", event->errorCode);
+      DebugPrint("Frame Error!");
+      DebugPrint("Error Code: %d", event->errorCode);
       OnFrameDone(app);
       break;
     case FRAME_EVENT_DONE:

@@ -23,7 +23,7 @@ constexpr MainMenuItem kMainMenuItems[] = {
 
 boolean CreateMainMenu(DemoApp* app) {
   if (app == nullptr) return false;
-  if (ISHELL_CreateInstance(AppShell(app), AEECLSID_MENUCTL,
+  if (ISHELL_CreateInstance(AppShell(app), CLASS_MENUCTL,
                             reinterpret_cast<void**>(&app->mainMenu)) != SUCCESS) {
     return false;
   }
@@ -38,12 +38,12 @@ boolean CreateMainMenu(DemoApp* app) {
   IMENUCTL_SetRect(menu, &app->mainMenuRect);
 
   AECHAR title[TITLE_BUFFER_BYTES / sizeof(AECHAR)];
-  STRTOWSTR(MAIN_MENU_TITLE, title, TITLE_BUFFER_BYTES);
+  ToWide(MAIN_MENU_TITLE, title, TITLE_BUFFER_BYTES);
   if (!IMENUCTL_SetTitle(menu, nullptr, 0, title)) return false;
 
   for (const MainMenuItem& entry : kMainMenuItems) {
     CtlAddItem item;
-    MEMSET(&item, 0, sizeof(item));
+    MemFill(&item, 0, sizeof(item));
     item.pText = nullptr;
     item.pImage = nullptr;
     item.pszResImage = QUANDRIX_RES_FILE;

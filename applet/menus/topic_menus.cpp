@@ -50,10 +50,10 @@ AEERect MakeRect(int32 x, int32 y, int32 dx, int32 dy) {
 boolean CreateTopicMenu(DemoApp* app, const TopicMenu& topic) {
   if (app == nullptr) return false;
   AEEMenuColors colours;
-  MEMSET(&colours, 0, sizeof(colours));
+  MemFill(&colours, 0, sizeof(colours));
   LayOutTopicScreen(app, topic.sceneLowering);
 
-  if (ISHELL_CreateInstance(AppShell(app), AEECLSID_SOFTKEYCTL,
+  if (ISHELL_CreateInstance(AppShell(app), CLASS_SOFTKEYCTL,
                             reinterpret_cast<void**>(&app->topicMenu)) != SUCCESS) {
     return false;
   }
@@ -104,7 +104,7 @@ boolean ShowTopicMenu(DemoApp* app, const TopicMenu& topic) {
   const int y = panel.y + TITLE_TEXT_OFFSET;
   if (IDISPLAY_DrawText(display, AEE_FONT_NORMAL, title, -1, x, y, nullptr, TITLE_TEXT_FLAGS) !=
       SUCCESS) {
-    DBGPRINTF("%s", topic.titleError);
+    DebugPrint("%s", topic.titleError);
   }
   IMENUCTL_SetActive(app->topicMenu, true);
   return true;

@@ -53,7 +53,7 @@ void DrawCapabilityPage(DemoApp* app, const char* title, int8 start, int8 length
   GetPanelAnchor(app, &x, &y, &w);
   int n = 0;
   for (int i = 0; i < lineCount; ++i) {
-    STRTOWSTR(lines[i], wide, sizeof(wide));
+    ToWide(lines[i], wide, sizeof(wide));
     n += DrawPanelLine(app, wide, x, y + n * app->lineHeight, w, 0);
   }
   DrawPageHint(app, 0, IDF_TEXT_TRANSPARENT | IDF_ALIGN_BOTTOM | IDF_ALIGN_CENTER);
@@ -66,9 +66,9 @@ void DrawCapabilityPage(DemoApp* app, const char* title, int8 start, int8 length
 boolean EnterBlendingPage(DemoApp* app) {
   if (!app) return 0;
   if (I3D_SetRenderMode(app->i3d, SMOOTH_SHADING) != SUCCESS) {
-    DBGPRINTF("Error: setting render mode");
+    DebugPrint("Error: setting render mode");
   }
-  if (I3D_Enable(app->i3d, Blending, 1) != SUCCESS) DBGPRINTF("Error: enabling alpha blending");
+  if (I3D_Enable(app->i3d, Blending, 1) != SUCCESS) DebugPrint("Error: enabling alpha blending");
   app->blendingEnabled = 1;
   // The alpha lives in the mesh's vertex colours; the first vertex tells.
   const Mesh* mesh = GetModelMesh(app, app->modelKind);
@@ -99,7 +99,7 @@ boolean HandleBlendingPageEvent(DemoApp* app, uint16 code, uint16 key, uint32) {
 void DrawBlendingPage(DemoApp* app) {
   if (!app) return;
   char alphaLine[PAGE_LINE_CHARS_LONG];
-  SNPRINTF(alphaLine, sizeof(alphaLine), "alpha = %d", app->alpha);
+  FormatText(alphaLine, sizeof(alphaLine), "alpha = %d", app->alpha);
   const char* const lines[] = {
       app->blendingEnabled ? "Alpha Blending: ENABLED" : "Alpha Blending: DISABLED",
       alphaLine,
@@ -111,7 +111,7 @@ void DrawBlendingPage(DemoApp* app) {
 boolean EnterPerspectivePage(DemoApp* app) {
   if (!app) return 0;
   if (I3D_Enable(app->i3d, Perspective_Correction, 1) != SUCCESS) {
-    DBGPRINTF("Error: enabling perspective correction");
+    DebugPrint("Error: enabling perspective correction");
   }
   app->perspectiveEnabled = 1;
   return 1;

@@ -20,7 +20,7 @@ int DrawWrappedText(DemoApp* app, const AECHAR* text, int count, int x, int y, i
   *lastWidth = 0;
   int lines = 0;
   // Never measure past the terminator, whatever count the caller passed.
-  const int length = WSTRLEN(text);
+  const int length = WideLength(text);
   if (count == -1 || count > length) count = length;
   IDisplay* display = AppDisplay(app);
   const AECHAR* cursor = text;
@@ -62,7 +62,7 @@ int DrawWrappedText(DemoApp* app, const AECHAR* text, int count, int x, int y, i
 int DrawHighlightedText(DemoApp* app, const AECHAR* text, int8 start, int8 length, int x, int y,
                         int width, RGBVAL highlightColour) {
   if (!app || !text) return 0;
-  const int total = WSTRLEN(text);
+  const int total = WideLength(text);
   int lw = 0;
   if (start < 0) return DrawWrappedText(app, text, -1, x, y, NO_NEXT_X, width, &lw);
   if (total == 0 || start > total - 1) return 0;

@@ -69,7 +69,7 @@ void StepLight(DemoApp* app, boolean up) {
   const int32 d = up ? DIRECTION_STEP : -DIRECTION_STEP;
   const uint8 c = up ? 1 : 255;  // +1 or -1 as a wrapping byte
   Light light;
-  MEMSET(&light, 0, sizeof(light));
+  MemFill(&light, 0, sizeof(light));
   light.which = static_cast<int32>(app->lightSelect);
   I3D_GetLight(app->i3d, static_cast<int32>(app->lightSelect), &light);
   switch (app->lightComponent) {
@@ -227,8 +227,8 @@ void DrawLightPage(DemoApp* app) {
   const int32 mode = ReadMode(app);
   Light diffuse;
   Light specular;
-  MEMSET(&diffuse, 0, sizeof(diffuse));
-  MEMSET(&specular, 0, sizeof(specular));
+  MemFill(&diffuse, 0, sizeof(diffuse));
+  MemFill(&specular, 0, sizeof(specular));
   I3D_GetLight(app->i3d, LIGHT_DIFFUSED, &diffuse);
   I3D_GetLight(app->i3d, LIGHT_SPECULAR, &specular);
 
@@ -236,7 +236,7 @@ void DrawLightPage(DemoApp* app) {
   InstallPageFont(app, &font);
 
   const ModeExposure& shown = MODES[mode >= 0 && mode < MODE_COUNT ? mode : MODE_COUNT - 1];
-  STRTOWSTR(shown.name, wide, sizeof(wide));
+  ToWide(shown.name, wide, sizeof(wide));
   int lastWidth = 0;
   y += DrawWrappedText(app, wide, -1, x, y, -1, w, &lastWidth) * app->lineHeight;
 

@@ -142,7 +142,7 @@ void DrawOriginMarker(DemoApp* app, int32 sfx, int32 sfy) {
   IGRAPHICS_SetPointSize(graphics, keptSize);
 
   AECHAR label[PAGE_LINE_CHARS_SHORT];
-  STRTOWSTR("I3D Origin", label, sizeof(label));
+  ToWide("I3D Origin", label, sizeof(label));
   IDISPLAY_SetColor(display, CLR_USER_TEXT, MARKER_TEXT);
   IDISPLAY_DrawText(display, AEE_FONT_BOLD, label, -1, p.x + 2, p.y - 10, nullptr,
                     IDF_TEXT_TRANSPARENT);

@@ -36,7 +36,7 @@ uint8* MaterialComponent(Material* m, uint32 component) {
 
 void StepMaterial(DemoApp* app, boolean up) {
   Material m;
-  MEMSET(&m, 0, sizeof(m));
+  MemFill(&m, 0, sizeof(m));
   I3D_GetMaterial(app->i3d, &m);
   uint8* value = MaterialComponent(&m, app->materialComponent);
   if (value) *value = static_cast<uint8>(*value + (up ? 1 : 255));  // wraps as a byte
@@ -93,7 +93,7 @@ void DrawMaterialPage(DemoApp* app) {
   int x = 0, y = 0, w = 0;
   GetPanelAnchor(app, &x, &y, &w);
   Material m;
-  MEMSET(&m, 0, sizeof(m));
+  MemFill(&m, 0, sizeof(m));
   I3D_GetMaterial(app->i3d, &m);
   IDISPLAY_SetColor(display, CLR_USER_TEXT, PAGE_TEXT);
 

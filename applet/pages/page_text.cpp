@@ -18,7 +18,7 @@ AECHAR* FormatWideLine(AECHAR* wide, int wideBytes, const char* format, ...) {
   va_start(args, format);
   g_stdFuncs->formatText(narrow, NARROW_LINE_CHARS, format, args);
   va_end(args);
-  return STRTOWSTR(narrow, wide, wideBytes);
+  return ToWide(narrow, wide, wideBytes);
 }
 
 RGBVAL DrawPageTitle(DemoApp* app, const char* title, int8 start, int8 length, int width,
@@ -26,7 +26,7 @@ RGBVAL DrawPageTitle(DemoApp* app, const char* title, int8 start, int8 length, i
   int x = 0, y = 0;
   GetTitleAnchor(app, &x, &y, nullptr);
   const RGBVAL kept = IDISPLAY_SetColor(AppDisplay(app), CLR_USER_TEXT, PAGE_TITLE_TEXT);
-  STRTOWSTR(title, wide, wideBytes);
+  ToWide(title, wide, wideBytes);
   DrawHighlightedText(app, wide, start, length, x, y, width, PAGE_HIGHLIGHT);
   return kept;
 }
@@ -43,7 +43,7 @@ int DrawPanelLine(DemoApp* app, const AECHAR* line, int x, int y, int width, boo
 
 void DrawPageHint(DemoApp* app, int y, uint32 flags) {
   AECHAR wide[PAGE_LINE_CHARS_SHORT];
-  STRTOWSTR(HELP_HINT, wide, sizeof(wide));
+  ToWide(HELP_HINT, wide, sizeof(wide));
   IDISPLAY_DrawText(AppDisplay(app), AEE_FONT_NORMAL, wide, -1, 0, y, nullptr, flags);
 }
 
@@ -61,7 +61,7 @@ void DrawPageHelp(DemoApp* app, const char* const* lines, int count, AECHAR* wid
   const int width = app->deviceInfo.cxScreen - 5;
   int n = 0;
   for (int i = 0; i < count; ++i) {
-    STRTOWSTR(lines[i], wide, wideBytes);
+    ToWide(lines[i], wide, wideBytes);
     int lastWidth = 0;
     n += DrawWrappedText(app, wide, -1, x, top + n * app->lineHeight, -1, width, &lastWidth);
   }

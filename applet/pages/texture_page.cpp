@@ -34,7 +34,7 @@ const char* const TEXTURE_HELP[] = {
 
 IBitmap* LoadTextureImage(DemoApp* app, uint16 id) {
   return static_cast<IBitmap*>(
-      ISHELL_LoadResObject(AppShell(app), QUANDRIX_RES_FILE, id, AEECLSID_BITMAP));
+      ISHELL_LoadResObject(AppShell(app), QUANDRIX_RES_FILE, id, CLASS_BITMAP));
 }
 
 int32 NextWrapMode(int32 mode) {
@@ -43,7 +43,7 @@ int32 NextWrapMode(int32 mode) {
 
 void ToggleWrap(DemoApp* app, boolean s) {
   Texture t;
-  MEMSET(&t, 0, sizeof(t));
+  MemFill(&t, 0, sizeof(t));
   I3D_GetTexture(app->i3d, &t);
   if (s) t.Wrap_s = NextWrapMode(t.Wrap_s);
   else t.Wrap_t = NextWrapMode(t.Wrap_t);
@@ -54,11 +54,11 @@ void NextImage(DemoApp* app) {
   app->textureImageId = NextTextureImageId(app->textureImageId);
   IBitmap* image = LoadTextureImage(app, app->textureImageId);
   if (!image) {
-    DBGPRINTF("Error: Resource not found");
+    DebugPrint("Error: Resource not found");
     return;
   }
   Texture t;
-  MEMSET(&t, 0, sizeof(t));
+  MemFill(&t, 0, sizeof(t));
   I3D_GetTexture(app->i3d, &t);
   t.image = image;
   I3D_SetTexture(app->i3d, &t);
@@ -82,7 +82,7 @@ void DrawImageView(DemoApp* app, IBitmap* image, AECHAR* wide, int wideBytes) {
     IDISPLAY_BitBlt(display, v.x + VIEW_INSET, v.y + VIEW_INSET, v.dx - 2 * VIEW_INSET,
                     v.dy - 2 * VIEW_INSET, image, 0, 0, AEE_RO_COPY);
   }
-  STRTOWSTR("Press '5' to return", wide, wideBytes);
+  ToWide("Press '5' to return", wide, wideBytes);
   IDISPLAY_DrawText(display, AEE_FONT_NORMAL, wide, -1, 0, app->titleRect.y + app->titleRect.dy + 5,
                     nullptr, IDF_TEXT_TRANSPARENT | IDF_ALIGN_RIGHT);
 }
@@ -108,7 +108,7 @@ boolean EnterTexturePage(DemoApp* app) {
   if (!app) return 0;
   app->textureImageId = FIRST_IMAGE_ID;
   Texture t;
-  MEMSET(&t, 0, sizeof(t));
+  MemFill(&t, 0, sizeof(t));
   t.type = 0;
   t.sample = 0;
   t.Wrap_s = WRAP_REPEAT;
@@ -116,13 +116,13 @@ boolean EnterTexturePage(DemoApp* app) {
   t.BorderColorIndex = BORDER_COLOUR_INDEX;
   t.image = LoadTextureImage(app, app->textureImageId);
   if (!t.image) {
-    DBGPRINTF("Error: Resource not found");
+    DebugPrint("Error: Resource not found");
   } else {
     I3D_SetTexture(app->i3d, &t);
     IBITMAP_Release(t.image);
   }
   if (I3D_SetRenderMode(app->i3d, TEXTURE_REPLACE) != SUCCESS) {
-    DBGPRINTF("Error: setting render mode");
+    DebugPrint("Error: setting render mode");
   }
   return 1;
 }
@@ -158,7 +158,7 @@ void DrawTexturePage(DemoApp* app) {
   int32 mode = 0;
   I3D_GetRenderMode(app->i3d, &mode);
   Texture t;
-  MEMSET(&t, 0, sizeof(t));
+  MemFill(&t, 0, sizeof(t));
   I3D_GetTexture(app->i3d, &t);
   IDISPLAY_SetColor(display, CLR_USER_TEXT, PAGE_TEXT);
 
@@ -168,20 +168,20 @@ void DrawTexturePage(DemoApp* app) {
   int lastWidth = 0;
   const char* modeName =
       RENDER_MODE_NAMES[mode >= 0 && mode < RENDER_MODE_COUNT ? mode : RENDER_MODE_COUNT - 1];
-  STRTOWSTR(modeName, wide, sizeof(wide));
+  ToWide(modeName, wide, sizeof(wide));
   y += DrawWrappedText(app, wide, -1, x, y, -1, w, &lastWidth) * app->lineHeight;
 
   // The texture fields use the full screen width.
   const int fullWidth = w + 5;
-  STRTOWSTR("tex.type=DIFFUSED, tex.sample=NEAREST", wide, sizeof(wide));
+  ToWide("tex.type=DIFFUSED, tex.sample=NEAREST", wide, sizeof(wide));
   y += DrawWrappedText(app, wide, -1, x, y, -1, fullWidth, &lastWidth) * app->lineHeight;
-  SNPRINTF(narrow, sizeof(narrow), "tex.Wrap_s = ");
+  FormatText(narrow, sizeof(narrow), "tex.Wrap_s = ");
   AppendWrapModeName(narrow, t.Wrap_s);
-  STRTOWSTR(narrow, wide, sizeof(wide));
+  ToWide(narrow, wide, sizeof(wide));
   y += DrawWrappedText(app, wide, -1, x, y, -1, fullWidth, &lastWidth) * app->lineHeight;
-  SNPRINTF(narrow, sizeof(narrow), "tex.Wrap_t = ");
+  FormatText(narrow, sizeof(narrow), "tex.Wrap_t = ");
   AppendWrapModeName(narrow, t.Wrap_t);
-  STRTOWSTR(narrow, wide, sizeof(wide));
+  ToWide(narrow, wide, sizeof(wide));
   y += DrawWrappedText(app, wide, -1, x, y, -1, fullWidth, &lastWidth) * app->lineHeight;
   FormatWideLine(wide, sizeof(wide), "tex.BorderColorIndex = %d", static_cast<int>(t.BorderColorIndex));
   DrawWrappedText(app, wide, -1, x, y, -1, fullWidth, &lastWidth);

@@ -120,7 +120,7 @@ void DrawTransformPage(DemoApp* app, const char* title, int8 start, int8 length,
 
   IDISPLAY_SetColor(display, CLR_USER_TEXT, PAGE_TEXT);
   if (note) {
-    STRTOWSTR("(Note: Pi = 2048)", wide, sizeof(wide));
+    ToWide("(Note: Pi = 2048)", wide, sizeof(wide));
     IDISPLAY_DrawText(display, AEE_FONT_NORMAL, wide, -1, 0,
                       app->panelRect.y + app->panelRect.dy - 2 * app->lineHeight, nullptr,
                       IDF_TEXT_TRANSPARENT | IDF_ALIGN_RIGHT);

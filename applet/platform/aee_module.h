@@ -13,7 +13,7 @@ struct IModuleVtbl {
   uint32 (*Release)(IModule* self);
   // An applet of the class that is alive in the module is returned with one
   // more reference; otherwise AEEClsCreateInstance makes a new one.
-  int (*CreateInstance)(IModule* self, IShell* shell, AECLSID cls, void** out);
+  int (*CreateInstance)(IModule* self, IShell* shell, ClassId cls, void** out);
   void (*FreeResources)(IModule* self);
 };
 struct IModule {
@@ -22,7 +22,7 @@ struct IModule {
 
 inline uint32 IMODULE_AddRef(IModule* p) { return p->pvt->AddRef(p); }
 inline uint32 IMODULE_Release(IModule* p) { return p->pvt->Release(p); }
-inline int IMODULE_CreateInstance(IModule* p, IShell* shell, AECLSID cls, void** out) {
+inline int IMODULE_CreateInstance(IModule* p, IShell* shell, ClassId cls, void** out) {
   return p->pvt->CreateInstance(p, shell, cls, out);
 }
 
@@ -49,7 +49,7 @@ using PFNFREEAPPDATA = void (*)(void* app);
 struct AEEApplet {
   const IAppletVtbl* pvt;
   AEEApplet* next;  // next applet of the module
-  AECLSID clsId;
+  ClassId clsId;
   uint32 refs;
   IShell* shell;
   IModule* module;
@@ -64,8 +64,8 @@ extern "C" __attribute__((visibility("default"))) int AEEMod_Load(IShell* shell,
 using PFNMODLOAD = int (*)(IShell* shell, const StdFuncTable* funcs, IModule** out);
 
 // Provided by the applet: creates an instance of cls or fails with 1.
-int AEEClsCreateInstance(AECLSID cls, IShell* shell, IModule* module, void** out);
+int AEEClsCreateInstance(ClassId cls, IShell* shell, IModule* module, void** out);
 
 // Allocates the zero-filled record of size bytes with its header and display.
-boolean AEEApplet_New(uint32 size, AECLSID cls, IShell* shell, IModule* module, IApplet** out,
+boolean AEEApplet_New(uint32 size, ClassId cls, IShell* shell, IModule* module, IApplet** out,
                       AEEHANDLER handler, PFNFREEAPPDATA freeData);

@@ -13,7 +13,7 @@ using int16 = std::int16_t;
 using uint16 = std::uint16_t;
 using int32 = std::int32_t;
 using uint32 = std::uint32_t;
-using AECLSID = std::uint32_t;
+using ClassId = std::uint32_t;
 using AECHAR = std::uint16_t;  // one wide (UTF-16) character
 using RGBVAL = std::uint32_t;  // display colour, laid out 0xBBGGRR00
 using boolean = std::uint8_t;
@@ -60,17 +60,17 @@ constexpr uint16 AVK_RIGHT = 0xE034;
 constexpr uint16 AVK_SELECT = 0xE035;
 
 // Class ids.
-constexpr AECLSID AEECLSID_DISPLAY = 0x01001001;
-constexpr AECLSID AEECLSID_BITMAP = 0x01001021;  // default class of resource bitmaps
-constexpr AECLSID AEECLSID_GRAPHICS = 0x01002001;
-constexpr AECLSID AEECLSID_MENUCTL = 0x01003100;
-constexpr AECLSID AEECLSID_SOFTKEYCTL = 0x01003101;
-constexpr AECLSID AEECLSID_FONT_PAGE = 0x0100A004;
-constexpr AECLSID AEECLSID_FONT_NORMAL = 0x0100A005;
-constexpr AECLSID AEECLSID_FONT_BOLD = 0x0100A006;
-constexpr AECLSID AEECLSID_I3D = 0x01013A83;
-constexpr AECLSID AEECLSID_I3DUTIL = 0x0101132F;
-constexpr AECLSID AEECLSID_I3DMODEL = 0x010113F6;
+constexpr ClassId CLASS_DISPLAY = 0x01001001;
+constexpr ClassId CLASS_BITMAP = 0x01001021;  // default class of resource bitmaps
+constexpr ClassId CLASS_GRAPHICS = 0x01002001;
+constexpr ClassId CLASS_MENUCTL = 0x01003100;
+constexpr ClassId CLASS_SOFTKEYCTL = 0x01003101;
+constexpr ClassId CLASS_FONT_PAGE = 0x0100A004;
+constexpr ClassId CLASS_FONT_NORMAL = 0x0100A005;
+constexpr ClassId CLASS_FONT_BOLD = 0x0100A006;
+constexpr ClassId CLASS_I3D = 0x01013A83;
+constexpr ClassId CLASS_I3DUTIL = 0x0101132F;
+constexpr ClassId CLASS_I3DMODEL = 0x010113F6;
 
 // Font ids.
 constexpr uint32 AEE_FONT_NORMAL = 0x8000;

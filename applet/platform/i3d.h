@@ -1,4 +1,4 @@
-// The 3-D engine object (AEECLSID_I3D): render state, vertex work,
+// The 3-D engine object (CLASS_I3D): render state, vertex work,
 // triangle drawing and frames.
 #pragma once
 

@@ -1,4 +1,4 @@
-// A model loaded from a ".vxm" file and drawn whole (AEECLSID_I3DMODEL).
+// A model loaded from a ".vxm" file and drawn whole (CLASS_I3DMODEL).
 #pragma once
 
 #include "i3d.h"

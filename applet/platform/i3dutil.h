@@ -1,4 +1,4 @@
-// Matrix, vector, sine and cosine utilities (AEECLSID_I3DUTIL).
+// Matrix, vector, sine and cosine utilities (CLASS_I3DUTIL).
 #pragma once
 
 #include "i3d_types.h"

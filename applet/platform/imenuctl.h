@@ -1,5 +1,5 @@
-// Menu controls: the list menu (AEECLSID_MENUCTL) and the soft-key menu
-// (AEECLSID_SOFTKEYCTL). A choice makes the platform send EVT_COMMAND with
+// Menu controls: the list menu (CLASS_MENUCTL) and the soft-key menu
+// (CLASS_SOFTKEYCTL). A choice makes the platform send EVT_COMMAND with
 // the item id through the event loop.
 #pragma once
 

@@ -21,11 +21,11 @@ uint32 ModuleRelease(IModule* self) {
   AppletModule* module = AsModule(self);
   if (module->refs == 0) return 0;
   if (--module->refs > 0) return module->refs;
-  FREE(module);
+  MemFree(module);
   return 0;
 }
 
-int ModuleCreateInstance(IModule* self, IShell* shell, AECLSID cls, void** out) {
+int ModuleCreateInstance(IModule* self, IShell* shell, ClassId cls, void** out) {
   if (out == nullptr) return EFAILED;
   *out = nullptr;
   for (AEEApplet* app = AsModule(self)->applets; app != nullptr; app = app->next) {
@@ -69,7 +69,7 @@ uint32 AppletRelease(IApplet* self) {
   UnlinkApplet(app);
   IMODULE_Release(app->module);
   IShell* shell = app->shell;
-  FREE(app);
+  MemFree(app);
   ISHELL_Release(shell);
   return 0;
 }
@@ -88,7 +88,7 @@ int AEEMod_Load(IShell* shell, const StdFuncTable* funcs, IModule** out) {
   if (out == nullptr || shell == nullptr || funcs == nullptr) return EFAILED;
   *out = nullptr;
   g_stdFuncs = funcs;
-  AppletModule* module = static_cast<AppletModule*>(MALLOC(sizeof(AppletModule)));
+  AppletModule* module = static_cast<AppletModule*>(MemAlloc(sizeof(AppletModule)));
   if (module == nullptr) return ENOMEMORY;
   module->base.pvt = &kModuleVtbl;
   module->refs = 1;
@@ -97,12 +97,12 @@ int AEEMod_Load(IShell* shell, const StdFuncTable* funcs, IModule** out) {
   return SUCCESS;
 }
 
-boolean AEEApplet_New(uint32 size, AECLSID cls, IShell* shell, IModule* module, IApplet** out,
+boolean AEEApplet_New(uint32 size, ClassId cls, IShell* shell, IModule* module, IApplet** out,
                       AEEHANDLER handler, PFNFREEAPPDATA freeData) {
   if (out == nullptr) return 0;
   *out = nullptr;
   if (shell == nullptr || module == nullptr || size < sizeof(AEEApplet)) return 0;
-  AEEApplet* app = static_cast<AEEApplet*>(MALLOC(size));
+  AEEApplet* app = static_cast<AEEApplet*>(MemAlloc(size));
   if (app == nullptr) return 0;
   app->pvt = &kAppletVtbl;
   app->refs = 1;
@@ -111,10 +111,10 @@ boolean AEEApplet_New(uint32 size, AECLSID cls, IShell* shell, IModule* module, 
   app->module = module;
   app->handleEvent = handler;
   app->freeData = freeData;
-  if (ISHELL_CreateInstance(shell, AEECLSID_DISPLAY, reinterpret_cast<void**>(&app->display)) !=
+  if (ISHELL_CreateInstance(shell, CLASS_DISPLAY, reinterpret_cast<void**>(&app->display)) !=
           SUCCESS ||
       app->display == nullptr) {
-    FREE(app);
+    MemFree(app);
     return 0;
   }
   ISHELL_AddRef(shell);

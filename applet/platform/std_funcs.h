@@ -24,15 +24,15 @@ struct StdFuncTable {
 // The module-wide table, set by AEEMod_Load.
 extern const StdFuncTable* g_stdFuncs;
 
-inline void* MALLOC(std::size_t size) { return g_stdFuncs->allocZeroed(size); }
-inline void FREE(void* block) { g_stdFuncs->freeMemory(block); }
-inline void* MEMCPY(void* dst, const void* src, std::size_t size) {
+inline void* MemAlloc(std::size_t size) { return g_stdFuncs->allocZeroed(size); }
+inline void MemFree(void* block) { g_stdFuncs->freeMemory(block); }
+inline void* MemCopy(void* dst, const void* src, std::size_t size) {
   return g_stdFuncs->copyMemory(dst, src, size);
 }
-inline void* MEMSET(void* dst, int value, std::size_t size) {
+inline void* MemFill(void* dst, int value, std::size_t size) {
   return g_stdFuncs->fillMemory(dst, value, size);
 }
-__attribute__((format(printf, 3, 4))) inline int SNPRINTF(char* dst, std::size_t size,
+__attribute__((format(printf, 3, 4))) inline int FormatText(char* dst, std::size_t size,
                                                           const char* format, ...) {
   std::va_list args;
   va_start(args, format);
@@ -40,14 +40,14 @@ __attribute__((format(printf, 3, 4))) inline int SNPRINTF(char* dst, std::size_t
   va_end(args);
   return n;
 }
-inline AECHAR* STRTOWSTR(const char* src, AECHAR* dst, int dstBytes) {
+inline AECHAR* ToWide(const char* src, AECHAR* dst, int dstBytes) {
   return g_stdFuncs->narrowToWide(src, dst, dstBytes);
 }
-inline int WSTRLEN(const AECHAR* text) { return g_stdFuncs->wideLength(text); }
-__attribute__((format(printf, 1, 2))) inline void DBGPRINTF(const char* format, ...) {
+inline int WideLength(const AECHAR* text) { return g_stdFuncs->wideLength(text); }
+__attribute__((format(printf, 1, 2))) inline void DebugPrint(const char* format, ...) {
   std::va_list args;
   va_start(args, format);
   g_stdFuncs->debugPrint(format, args);
   va_end(args);
 }
-inline uint32 GETUPTIMEMS() { return g_stdFuncs->uptimeMs(); }
+inline uint32 UptimeMs() { return g_stdFuncs->uptimeMs(); }

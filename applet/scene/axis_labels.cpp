@@ -83,7 +83,7 @@ void DrawAxisLabels(DemoApp* app) {
     ScreenPoint at{};
     if (!ProjectPoint(app, label.tip, &app->axisMatrix, &app->axisTranslation, &at)) continue;
     AECHAR text[LABEL_CHARS];
-    STRTOWSTR(label.text, text, sizeof(text));
+    ToWide(label.text, text, sizeof(text));
     IDISPLAY_DrawText(display, AEE_FONT_BOLD, text, -1, at.x + LABEL_DX, at.y + LABEL_DY, nullptr,
                       IDF_TEXT_TRANSPARENT);
   }

@@ -16,7 +16,7 @@ void EraseScene(DemoApp* app) {
 }
 
 void StartFrame(DemoApp* app) {
-  if (I3D_StartFrame(app->i3d) != SUCCESS) DBGPRINTF("Error: StartFrame() failed");
+  if (I3D_StartFrame(app->i3d) != SUCCESS) DebugPrint("Error: StartFrame() failed");
 }
 
 void RenderMesh(DemoApp* app, Mesh* mesh, boolean lit) {
@@ -24,20 +24,20 @@ void RenderMesh(DemoApp* app, Mesh* mesh, boolean lit) {
   EraseScene(app);
   I3D_ResetFrame(app->i3d);
   DrawSceneBackground(app, SCENE_BACKGROUND_ID);
-  if (!DrawMesh(app, mesh, &app->modelMatrix, lit)) DBGPRINTF("Error: can't render object");
+  if (!DrawMesh(app, mesh, &app->modelMatrix, lit)) DebugPrint("Error: can't render object");
   StartFrame(app);
 }
 
 // Adds the model to the frame; the caller opens and starts the frame.
 void DrawModel(DemoApp* app, I3DModel* model) {
   if (!model) {
-    DBGPRINTF("Error: can't draw model");
+    DebugPrint("Error: can't draw model");
     return;
   }
   if (I3DModel_SetModelViewTransform(model, &app->modelMatrix, ALL_PARTS) != SUCCESS) {
-    DBGPRINTF("Error: model-view transform not set");
+    DebugPrint("Error: model-view transform not set");
   }
-  if (I3DModel_Draw(model, app->i3d) != SUCCESS) DBGPRINTF("Error: can't draw model");
+  if (I3DModel_Draw(model, app->i3d) != SUCCESS) DebugPrint("Error: can't draw model");
 }
 
 }  // namespace
@@ -80,18 +80,18 @@ void RenderAxes(DemoApp* app) {
   int32 culling = 0;
   int32 render = 0;
   const bool haveCulling = I3D_GetCullingMode(i3d, &culling) == SUCCESS;
-  if (!haveCulling) DBGPRINTF("Error: Getting Culling Mode");
+  if (!haveCulling) DebugPrint("Error: Getting Culling Mode");
   const bool haveRender = I3D_GetRenderMode(i3d, &render) == SUCCESS;
-  if (!haveRender) DBGPRINTF("Error: Getting Render Mode");
+  if (!haveRender) DebugPrint("Error: Getting Render Mode");
 
-  if (I3D_SetCullingMode(i3d, CULL_NONE) != SUCCESS) DBGPRINTF("Error: Setting Culling Mode");
-  if (I3D_SetRenderMode(i3d, SMOOTH_SHADING) != SUCCESS) DBGPRINTF("Error: Setting Render Mode");
-  if (!DrawMesh(app, app->axisMesh, &app->axisMatrix, false)) DBGPRINTF("Error: Can't draw axis");
+  if (I3D_SetCullingMode(i3d, CULL_NONE) != SUCCESS) DebugPrint("Error: Setting Culling Mode");
+  if (I3D_SetRenderMode(i3d, SMOOTH_SHADING) != SUCCESS) DebugPrint("Error: Setting Render Mode");
+  if (!DrawMesh(app, app->axisMesh, &app->axisMatrix, false)) DebugPrint("Error: Can't draw axis");
 
   if (haveCulling && I3D_SetCullingMode(i3d, culling) != SUCCESS) {
-    DBGPRINTF("Error: Setting Culling Mode");
+    DebugPrint("Error: Setting Culling Mode");
   }
   if (haveRender && I3D_SetRenderMode(i3d, render) != SUCCESS) {
-    DBGPRINTF("Error: Setting Render mode Mode");
+    DebugPrint("Error: Setting Render mode Mode");
   }
 }

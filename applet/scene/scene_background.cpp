@@ -4,7 +4,7 @@
 void DrawSceneBackground(DemoApp* app, uint16 resourceId) {
   if (!app) return;
   IBitmap* image = static_cast<IBitmap*>(
-      ISHELL_LoadResObject(AppShell(app), QUANDRIX_RES_FILE, resourceId, AEECLSID_BITMAP));
+      ISHELL_LoadResObject(AppShell(app), QUANDRIX_RES_FILE, resourceId, CLASS_BITMAP));
   if (!image) return;  // the erased viewport is the background then
   const AEERect& rc = app->sceneRect;
   IDISPLAY_BitBlt(AppDisplay(app), rc.x, rc.y, rc.dx, rc.dy, image, 0, 0, AEE_RO_COPY);

@@ -44,9 +44,9 @@ void SetSceneLights(DemoApp* app, const Vector& direction, const char* diffuseEr
   light.color = SCENE_LIGHT_COLOUR;
   light.direction = direction;
   light.which = LIGHT_DIFFUSED;
-  if (I3D_SetLight(app->i3d, &light) != SUCCESS) DBGPRINTF("%s", diffuseError);
+  if (I3D_SetLight(app->i3d, &light) != SUCCESS) DebugPrint("%s", diffuseError);
   light.which = LIGHT_SPECULAR;
-  if (I3D_SetLight(app->i3d, &light) != SUCCESS) DBGPRINTF("%s", specularError);
+  if (I3D_SetLight(app->i3d, &light) != SUCCESS) DebugPrint("%s", specularError);
 }
 
 Vector SceneLightDirection(const Vector& unit) {
@@ -68,18 +68,18 @@ boolean SetupCubeScene(DemoApp* app) {
   app->modelKind = MODEL_CUBE;
   SetSceneLights(app, STRAIGHT_AHEAD, "Error: setting light", "Error: setting light");
   if (I3D_SetRenderMode(app->i3d, TEXTURE_REPLACE) != SUCCESS) {
-    DBGPRINTF("Error: setting render mode");
+    DebugPrint("Error: setting render mode");
   }
   EraseDisplay(app);
   I3D_ResetFrame(app->i3d);
-  if (I3D_SetCullingMode(app->i3d, CULL_BACK) != SUCCESS) DBGPRINTF("Error: setting culling mode");
+  if (I3D_SetCullingMode(app->i3d, CULL_BACK) != SUCCESS) DebugPrint("Error: setting culling mode");
   if (I3DUtil_SetIdentityMatrix(app->i3dUtil, &app->modelMatrix) != SUCCESS) {
-    DBGPRINTF("Error: can't set identity");
+    DebugPrint("Error: can't set identity");
   }
   app->translation = CUBE_TRANSLATION;
   if (I3DUtil_SetTranslationMatrix(app->i3dUtil, &app->translation, &app->modelMatrix) !=
       SUCCESS) {
-    DBGPRINTF("Error: setting translation matrix");
+    DebugPrint("Error: setting translation matrix");
   }
   app->baseModelMatrix = app->modelMatrix;
   return true;
@@ -90,25 +90,25 @@ boolean SetupBallScene(DemoApp* app) {
   app->modelKind = MODEL_BALL;
   Vector unit{};
   if (I3DUtil_GetUnitVector(app->i3dUtil, &SCENE_LIGHT_AIM, &unit) != SUCCESS) {
-    DBGPRINTF("Error: gettings unit vector");
+    DebugPrint("Error: gettings unit vector");
   }
   SetSceneLights(app, SceneLightDirection(unit), "Error: setting light", "Error: setting light");
-  if (I3D_SetMaterial(app->i3d, &SCENE_MATERIAL) != SUCCESS) DBGPRINTF("Error: setting material");
+  if (I3D_SetMaterial(app->i3d, &SCENE_MATERIAL) != SUCCESS) DebugPrint("Error: setting material");
   if (I3D_SetRenderMode(app->i3d, SMOOTH_SHADING) != SUCCESS) {
-    DBGPRINTF("Error: setting render mode");
+    DebugPrint("Error: setting render mode");
   }
   EraseDisplay(app);
   I3D_ResetFrame(app->i3d);
-  if (I3D_SetCullingMode(app->i3d, CULL_BACK) != SUCCESS) DBGPRINTF("Error: setting culling mode");
+  if (I3D_SetCullingMode(app->i3d, CULL_BACK) != SUCCESS) DebugPrint("Error: setting culling mode");
   if (I3DUtil_SetIdentityMatrix(app->i3dUtil, &app->modelMatrix) != SUCCESS) {
-    DBGPRINTF("Error: can't set identity");
+    DebugPrint("Error: can't set identity");
   }
   // Nine tenths, before the translation goes in.
   ScaleDiagonal(app->modelMatrix, 9, 9, 9, 10);
   app->translation = BALL_TRANSLATION;
   if (I3DUtil_SetTranslationMatrix(app->i3dUtil, &app->translation, &app->modelMatrix) !=
       SUCCESS) {
-    DBGPRINTF("Error: setting translation matrix");
+    DebugPrint("Error: setting translation matrix");
   }
   app->baseModelMatrix = app->modelMatrix;
   return true;
@@ -121,22 +121,22 @@ boolean SetupSphereScene(DemoApp* app) {
   I3DUtil_GetUnitVector(app->i3dUtil, &SCENE_LIGHT_AIM, &unit);
   SetSceneLights(app, SceneLightDirection(unit), "Error: Diffused light not set",
                  "Error: Specular light not set");
-  if (I3D_SetMaterial(app->i3d, &SCENE_MATERIAL) != SUCCESS) DBGPRINTF("Error: setting material");
+  if (I3D_SetMaterial(app->i3d, &SCENE_MATERIAL) != SUCCESS) DebugPrint("Error: setting material");
   if (I3D_SetRenderMode(app->i3d, SMOOTH_SHADING) != SUCCESS) {
-    DBGPRINTF("Error: Problem setting render mode");
+    DebugPrint("Error: Problem setting render mode");
   }
   EraseDisplay(app);
   I3D_ResetFrame(app->i3d);
   if (I3D_SetCullingMode(app->i3d, CULL_NONE) != SUCCESS) {
-    DBGPRINTF("Error: Problem setting culling mode");
+    DebugPrint("Error: Problem setting culling mode");
   }
   if (I3DUtil_SetIdentityMatrix(app->i3dUtil, &app->modelMatrix) != SUCCESS) {
-    DBGPRINTF("Error: can't set identity");
+    DebugPrint("Error: can't set identity");
   }
   app->translation = SPHERE_TRANSLATION;
   if (I3DUtil_SetTranslationMatrix(app->i3dUtil, &app->translation, &app->modelMatrix) !=
       SUCCESS) {
-    DBGPRINTF("Error: can't set translation mtx");
+    DebugPrint("Error: can't set translation mtx");
   }
   // A sixth of the model's size; only the diagonal, so the translation stays.
   ScaleDiagonal(app->modelMatrix, 1, 1, 1, 6);
@@ -148,13 +148,13 @@ boolean SetupFieldScene(DemoApp* app) {
   if (!HasEngine(app)) return false;
   app->modelKind = MODEL_FIELD;
   if (I3DUtil_SetIdentityMatrix(app->i3dUtil, &app->modelMatrix) != SUCCESS) {
-    DBGPRINTF("Error: can't set identity");
+    DebugPrint("Error: can't set identity");
   }
-  if (I3D_SetCullingMode(app->i3d, CULL_NONE) != SUCCESS) DBGPRINTF("Error: setting culling mode");
+  if (I3D_SetCullingMode(app->i3d, CULL_NONE) != SUCCESS) DebugPrint("Error: setting culling mode");
   app->translation = FIELD_TRANSLATION;
   if (I3DUtil_SetTranslationMatrix(app->i3dUtil, &app->translation, &app->modelMatrix) !=
       SUCCESS) {
-    DBGPRINTF("Error: can't set translation");
+    DebugPrint("Error: can't set translation");
   }
   Matrix tilt{};
   I3DUtil_GetRotateMatrix(app->i3dUtil, FIELD_TILT, &tilt, I3D_AXIS_X);
@@ -167,24 +167,24 @@ boolean SetupLadybugScene(DemoApp* app) {
   if (!HasEngine(app)) return false;
   app->modelKind = MODEL_LADYBUG;
   if (I3DUtil_SetIdentityMatrix(app->i3dUtil, &app->modelMatrix) != SUCCESS) {
-    DBGPRINTF("Error: can't set identity");
+    DebugPrint("Error: can't set identity");
   }
   app->translation = LADYBUG_TRANSLATION;
   if (I3DUtil_SetTranslationMatrix(app->i3dUtil, &app->translation, &app->modelMatrix) !=
       SUCCESS) {
-    DBGPRINTF("Error: can't set translation");
+    DebugPrint("Error: can't set translation");
   }
   // The Transform topic looks at the ladybug upright; the Projection topic turned over.
   if (app->state != STATE_TRANSFORM_MENU) {
     Matrix turn{};
     if (I3DUtil_GetRotateMatrix(app->i3dUtil, LADYBUG_TURN, &turn, I3D_AXIS_X) != SUCCESS) {
-      DBGPRINTF("Error: rotation matrix");
+      DebugPrint("Error: rotation matrix");
     }
     if (I3DUtil_MatrixMultiply(app->i3dUtil, &app->modelMatrix, &turn) != SUCCESS) {
-      DBGPRINTF("Error: matrix multiply");
+      DebugPrint("Error: matrix multiply");
     }
   }
-  if (!SetModelShading(app->ladybugModel, true)) DBGPRINTF("Error: setting shading mode");
+  if (!SetModelShading(app->ladybugModel, true)) DebugPrint("Error: setting shading mode");
   app->baseModelMatrix = app->modelMatrix;
   return true;
 }
@@ -192,7 +192,7 @@ boolean SetupLadybugScene(DemoApp* app) {
 boolean SetupAxisScene(DemoApp* app) {
   if (!HasEngine(app)) return false;
   if (I3DUtil_SetIdentityMatrix(app->i3dUtil, &app->axisMatrix) != SUCCESS) {
-    DBGPRINTF("Error: can't set identity");
+    DebugPrint("Error: can't set identity");
   }
   app->axisTranslation = LADYBUG_TRANSLATION;
   // X and Y arrows to 9/4 of the mesh's length, Z to 3 times; before the
@@ -200,7 +200,7 @@ boolean SetupAxisScene(DemoApp* app) {
   ScaleDiagonal(app->axisMatrix, 9, 9, 12, 4);
   if (I3DUtil_SetTranslationMatrix(app->i3dUtil, &app->axisTranslation, &app->axisMatrix) !=
       SUCCESS) {
-    DBGPRINTF("Error: setting translation matrix");
+    DebugPrint("Error: setting translation matrix");
   }
   return true;
 }

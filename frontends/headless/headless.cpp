@@ -21,7 +21,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr AECLSID kAppletClass = 0x010132E0;
+constexpr ClassId kAppletClass = 0x010132E0;
 
 // The build's data folder, or a folder "data" beside the program.
 std::string defaultDataDir(const char* programPath) {

@@ -78,7 +78,7 @@ bool loadApplet(host::Handset& handset, const TourOptions& options) {
     std::fprintf(stderr, "quandrix tour: can't load the applet module (status %d)\n", status);
     return false;
   }
-  status = handset.createApplet(AEECLSID_QUANDRIX);
+  status = handset.createApplet(CLASS_QUANDRIX);
   if (status != 0) {
     std::fprintf(stderr, "quandrix tour: can't create the applet (status %d)\n", status);
     handset.unloadModule();

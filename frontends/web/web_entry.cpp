@@ -40,7 +40,7 @@ EMSCRIPTEN_KEEPALIVE int qx_start(int width, int height) {
   theHandset() = std::make_unique<host::Handset>(options);
   host::Handset& h = *theHandset();
   if (int status = h.loadModule(&AEEMod_Load)) return status;
-  if (int status = h.createApplet(AEECLSID_QUANDRIX)) return status;
+  if (int status = h.createApplet(CLASS_QUANDRIX)) return status;
   page().started = h.sendEvent(EVT_APP_START);
   return page().started ? 0 : 1;
 }

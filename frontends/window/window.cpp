@@ -241,7 +241,7 @@ bool loadApplet(host::Handset& handset, const WindowOptions& options) {
     std::fprintf(stderr, "quandrix: can't load the applet module (status %d)\n", status);
     return false;
   }
-  status = handset.createApplet(AEECLSID_QUANDRIX);
+  status = handset.createApplet(CLASS_QUANDRIX);
   if (status != 0) {
     std::fprintf(stderr, "quandrix: can't create the applet (status %d)\n", status);
     handset.unloadModule();

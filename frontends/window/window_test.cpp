@@ -105,7 +105,7 @@ void makeReferences(const fs::path& dir, References& refs) {
   options.logFile = (dir / "reference.log").string();
   host::Handset h(options);
   ASSERT_EQ(h.loadModule(&AEEMod_Load), 0);
-  ASSERT_EQ(h.createApplet(AEECLSID_QUANDRIX), 0);
+  ASSERT_EQ(h.createApplet(CLASS_QUANDRIX), 0);
   ASSERT_TRUE(h.sendEvent(EVT_APP_START));
   h.advance(50);
   shoot(h, dir / "ref-main.png", refs.mainMenu);

@@ -59,7 +59,7 @@ def main(out_dir):
     seeds['texture-load-fails'] = (command(13) + wait(30) + command(14) +
                                    fault('ISHELL_LoadResObject', True) + key('UP') + key('UP') +
                                    wait(30) + key('CLR') + wait(30))
-    for name in ['MALLOC', 'I3DModel_Load', 'create:0x01013A83', 'ISHELL_SetTimerEx',
+    for name in ['MemAlloc', 'I3DModel_Load', 'create:0x01013A83', 'ISHELL_SetTimerEx',
                  'IDISPLAY_GetDeviceBitmap', 'ISHELL_LoadResObject']:
         seeds['start-fails-' + re.sub(r'[^A-Za-z0-9]', '_', name)] = [0xFF, faults.index(name), 0]
     for name, data in seeds.items():

@@ -8,7 +8,7 @@ namespace quandrix_test {
 
 void AppletTest::SetUp() {
   ASSERT_EQ(handset.loadModule(AEEMod_Load), 0);
-  ASSERT_EQ(handset.createApplet(AEECLSID_QUANDRIX), 0);
+  ASSERT_EQ(handset.createApplet(CLASS_QUANDRIX), 0);
   app = reinterpret_cast<DemoApp*>(handset.applet());
   ASSERT_NE(app, nullptr);
 }

@@ -30,7 +30,7 @@ TEST_F(DisplayTest, FontsHaveTheirLineHeights) {
   EXPECT_GT(ascent, 0);
   EXPECT_EQ(IDISPLAY_GetFontMetrics(display, 0x1234, nullptr, nullptr), EFAILED);
 
-  IFont* page = create<IFont>(AEECLSID_FONT_PAGE);
+  IFont* page = create<IFont>(CLASS_FONT_PAGE);
   IFont* previous = IDISPLAY_SetFont(display, AEE_FONT_NORMAL, page);
   ASSERT_NE(previous, nullptr);
   EXPECT_EQ(IDISPLAY_GetFontMetrics(display, AEE_FONT_NORMAL, nullptr, nullptr), 12);
@@ -40,7 +40,7 @@ TEST_F(DisplayTest, FontsHaveTheirLineHeights) {
 }
 
 TEST_F(DisplayTest, SetFontRefusesNoFontAndUnknownIds) {
-  IFont* bold = create<IFont>(AEECLSID_FONT_BOLD);
+  IFont* bold = create<IFont>(CLASS_FONT_BOLD);
   EXPECT_EQ(IDISPLAY_SetFont(display, AEE_FONT_NORMAL, nullptr), nullptr);
   EXPECT_EQ(IDISPLAY_SetFont(display, 0x4242, bold), nullptr);
   handset.faults().failNext("IDISPLAY_SetFont");
@@ -51,7 +51,7 @@ TEST_F(DisplayTest, SetFontRefusesNoFontAndUnknownIds) {
 // An applet font released while installed stays usable until replaced.
 TEST_F(DisplayTest, InstalledFontOutlivesTheCallersReference) {
   void* object = nullptr;
-  ASSERT_EQ(ISHELL_CreateInstance(handset.shell(), AEECLSID_FONT_PAGE, &object), 0);
+  ASSERT_EQ(ISHELL_CreateInstance(handset.shell(), CLASS_FONT_PAGE, &object), 0);
   IFont* page = static_cast<IFont*>(object);
   IFont* system = IDISPLAY_SetFont(display, AEE_FONT_NORMAL, page);
   IFONT_Release(page);
@@ -223,7 +223,7 @@ class BlitTest : public DisplayTest {
  protected:
   void SetUp() override {
     DisplayTest::SetUp();
-    source = create<IBitmap>(AEECLSID_BITMAP);
+    source = create<IBitmap>(CLASS_BITMAP);
     ASSERT_NE(source, nullptr);
     BitmapInfo info{};
     ASSERT_EQ(IBITMAP_GetInfo(source, &info), 0);

@@ -148,7 +148,7 @@ TEST(StdFuncsTest, WideConversionCutsToTheBufferAndCountsBlocks) {
   table.freeMemory(block);
   table.freeMemory(nullptr);
   EXPECT_EQ(handset.liveObjects(), 0);
-  handset.faults().failNext("MALLOC");
+  handset.faults().failNext("MemAlloc");
   EXPECT_EQ(table.allocZeroed(16), nullptr);
 }
 

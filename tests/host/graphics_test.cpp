@@ -8,7 +8,7 @@ class GraphicsTest : public HostTest {
  protected:
   void SetUp() override {
     HostTest::SetUp();
-    g = create<IGraphics>(AEECLSID_GRAPHICS);
+    g = create<IGraphics>(CLASS_GRAPHICS);
     ASSERT_NE(g, nullptr);
   }
   IGraphics* g = nullptr;

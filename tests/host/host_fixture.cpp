@@ -25,7 +25,7 @@ std::u16string wide(const char* text) {
 }
 
 void HostTest::SetUp() {
-  display = create<IDisplay>(AEECLSID_DISPLAY);
+  display = create<IDisplay>(CLASS_DISPLAY);
   ASSERT_NE(display, nullptr);
   clearScreen();
 }

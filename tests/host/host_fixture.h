@@ -40,7 +40,7 @@ class HostTest : public ::testing::Test {
 
   // An object of the class from the shell, released at tear-down.
   template <class T>
-  T* create(AECLSID cls) {
+  T* create(ClassId cls) {
     void* object = nullptr;
     EXPECT_EQ(ISHELL_CreateInstance(handset.shell(), cls, &object), 0);
     if (object != nullptr) created_.push_back(object);

@@ -13,7 +13,7 @@ class SoftKeyThroughAppletTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_EQ(handset.loadModule(std::string(HOST_TEST_APPLET)), 0);
-    ASSERT_EQ(handset.createApplet(AEECLSID_HOST_TEST_APPLET), 0);
+    ASSERT_EQ(handset.createApplet(CLASS_HOST_TEST_APPLET), 0);
     ASSERT_TRUE(handset.sendEvent(EVT_APP_START));
     handset.pressKey(AVK_STAR);
     handset.clearLog();
@@ -79,7 +79,7 @@ class ListMenuTest : public HostTest {
  protected:
   void SetUp() override {
     HostTest::SetUp();
-    menu = create<IMenuCtl>(AEECLSID_MENUCTL);
+    menu = create<IMenuCtl>(CLASS_MENUCTL);
     ASSERT_NE(menu, nullptr);
     const auto title = wide("Title");
     ASSERT_TRUE(IMENUCTL_SetTitle(menu, nullptr, 0, chars(title)));
@@ -182,7 +182,7 @@ class SoftKeyMenuTest : public HostTest {
  protected:
   void SetUp() override {
     HostTest::SetUp();
-    menu = create<IMenuCtl>(AEECLSID_SOFTKEYCTL);
+    menu = create<IMenuCtl>(CLASS_SOFTKEYCTL);
     ASSERT_NE(menu, nullptr);
     AEEMenuColors colours{};
     colours.wMask = MC_SEL_BACK;

@@ -14,7 +14,7 @@ class ModuleTest : public ::testing::Test {
   void load() { ASSERT_EQ(handset.loadModule(std::string(HOST_TEST_APPLET)), 0); }
   void loadAndCreate() {
     load();
-    ASSERT_EQ(handset.createApplet(AEECLSID_HOST_TEST_APPLET), 0);
+    ASSERT_EQ(handset.createApplet(CLASS_HOST_TEST_APPLET), 0);
     ASSERT_NE(handset.applet(), nullptr);
   }
   int releaseAll() {
@@ -37,10 +37,10 @@ TEST_F(ModuleTest, SecondCreateReturnsTheLiveAppletWithOneMoreReference) {
   loadAndCreate();
   IApplet* first = handset.applet();
   EXPECT_EQ(header()->refs, 1u);
-  ASSERT_EQ(handset.createApplet(AEECLSID_HOST_TEST_APPLET), 0);
+  ASSERT_EQ(handset.createApplet(CLASS_HOST_TEST_APPLET), 0);
   EXPECT_EQ(handset.applet(), first);
   EXPECT_EQ(header()->refs, 2u);
-  EXPECT_EQ(header()->clsId, AEECLSID_HOST_TEST_APPLET);
+  EXPECT_EQ(header()->clsId, CLASS_HOST_TEST_APPLET);
   EXPECT_NE(header()->display, nullptr);
   EXPECT_EQ(releaseAll(), 0);
 }
@@ -67,7 +67,7 @@ TEST_F(ModuleTest, AppletReleaseFreesEverythingItMade) {
 TEST_F(ModuleTest, FailedDisplayCreationFailsTheApplet) {
   load();
   handset.faults().failNext("create:0x01001001");
-  EXPECT_EQ(handset.createApplet(AEECLSID_HOST_TEST_APPLET), EFAILED);
+  EXPECT_EQ(handset.createApplet(CLASS_HOST_TEST_APPLET), EFAILED);
   EXPECT_EQ(handset.applet(), nullptr);
   EXPECT_EQ(handset.liveObjects(), 1);  // the module record
   EXPECT_EQ(releaseAll(), 0);
@@ -76,14 +76,14 @@ TEST_F(ModuleTest, FailedDisplayCreationFailsTheApplet) {
 TEST_F(ModuleTest, MissingModuleIsReportedNotLoaded) {
   EXPECT_NE(handset.loadModule(std::string("/nonexistent/module.so")), 0);
   EXPECT_EQ(logCount("host: cannot load module"), 1);
-  EXPECT_NE(handset.createApplet(AEECLSID_HOST_TEST_APPLET), 0);
+  EXPECT_NE(handset.createApplet(CLASS_HOST_TEST_APPLET), 0);
 }
 
 TEST_F(ModuleTest, ModuleEntryChecksItsArguments) {
   load();  // a second load is refused while one is loaded
   EXPECT_NE(handset.loadModule(std::string(HOST_TEST_APPLET)), 0);
   releaseAll();
-  handset.faults().failNext("MALLOC");
+  handset.faults().failNext("MemAlloc");
   EXPECT_EQ(handset.loadModule(std::string(HOST_TEST_APPLET)), ENOMEMORY);
   EXPECT_EQ(handset.liveObjects(), 0);
   load();
@@ -133,7 +133,7 @@ TEST_F(ModuleTest, ReleaseWithoutStopDropsTheArmedTimer) {
 TEST(StaticModuleTest, StaticEntryRunsTheSameApplet) {
   host::Handset handset{quietOptions()};
   ASSERT_EQ(handset.loadModule(AEEMod_Load), 0);
-  ASSERT_EQ(handset.createApplet(AEECLSID_HOST_TEST_APPLET), 0);
+  ASSERT_EQ(handset.createApplet(CLASS_HOST_TEST_APPLET), 0);
   EXPECT_TRUE(handset.sendEvent(EVT_APP_START));
   EXPECT_EQ(handset.screenPixelRgb(kTestBoxX, kTestBoxY), 0xFF0000u);
   handset.sendEvent(EVT_APP_STOP);

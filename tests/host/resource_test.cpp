@@ -30,7 +30,7 @@ TEST_F(ResourceTest, StringIsCutToTheBufferAndTerminated) {
 }
 
 TEST_F(ResourceTest, BitmapRemembersItsResourceId) {
-  void* object = ISHELL_LoadResObject(handset.shell(), kFile, 5016, AEECLSID_BITMAP);
+  void* object = ISHELL_LoadResObject(handset.shell(), kFile, 5016, CLASS_BITMAP);
   ASSERT_NE(object, nullptr);
   IBitmap* bitmap = static_cast<IBitmap*>(object);
   BitmapInfo info{};
@@ -43,10 +43,10 @@ TEST_F(ResourceTest, BitmapRemembersItsResourceId) {
   EXPECT_FALSE(inkBox(handset).empty());
   IBITMAP_Release(bitmap);
 
-  EXPECT_EQ(ISHELL_LoadResObject(handset.shell(), kFile, 5016, AEECLSID_DISPLAY), nullptr);
-  EXPECT_EQ(ISHELL_LoadResObject(handset.shell(), kFile, 4999, AEECLSID_BITMAP), nullptr);
+  EXPECT_EQ(ISHELL_LoadResObject(handset.shell(), kFile, 5016, CLASS_DISPLAY), nullptr);
+  EXPECT_EQ(ISHELL_LoadResObject(handset.shell(), kFile, 4999, CLASS_BITMAP), nullptr);
   handset.faults().failNext("ISHELL_LoadResObject");
-  EXPECT_EQ(ISHELL_LoadResObject(handset.shell(), kFile, 5016, AEECLSID_BITMAP), nullptr);
+  EXPECT_EQ(ISHELL_LoadResObject(handset.shell(), kFile, 5016, CLASS_BITMAP), nullptr);
 }
 
 TEST_F(ResourceTest, NamesWithADirectoryPartAreRefused) {
@@ -54,7 +54,7 @@ TEST_F(ResourceTest, NamesWithADirectoryPartAreRefused) {
   for (const char* name : {"../data/quandrix.tvk", "sub/quandrix.tvk", "sub\\quandrix.tvk",
                            "..", "", "/etc/passwd"}) {
     EXPECT_EQ(ISHELL_LoadResString(handset.shell(), name, 13, buf, sizeof buf), 0) << name;
-    EXPECT_EQ(ISHELL_LoadResObject(handset.shell(), name, 5016, AEECLSID_BITMAP), nullptr) << name;
+    EXPECT_EQ(ISHELL_LoadResObject(handset.shell(), name, 5016, CLASS_BITMAP), nullptr) << name;
   }
   EXPECT_TRUE(logHas("host: refused resource file name \"../data/quandrix.tvk\""));
 }
@@ -83,7 +83,7 @@ TEST_F(DamagedResourceTest, TruncatedFileLoadsNothing) {
     host::Handset handset(options(dir));
     AECHAR buf[30];
     EXPECT_EQ(ISHELL_LoadResString(handset.shell(), kFile, 13, buf, sizeof buf), 0) << keep;
-    EXPECT_EQ(ISHELL_LoadResObject(handset.shell(), kFile, 5016, AEECLSID_BITMAP), nullptr) << keep;
+    EXPECT_EQ(ISHELL_LoadResObject(handset.shell(), kFile, 5016, CLASS_BITMAP), nullptr) << keep;
     ASSERT_FALSE(handset.log().empty());
     EXPECT_EQ(handset.log().front().rfind("host: ", 0), 0u) << handset.log().front();
   }

@@ -18,11 +18,11 @@ TEST(StateTest, ReportsTheEnginesValuesWhileItLives) {
   EXPECT_TRUE(has(before, "\"liveObjects\":0,")) << before;
 
   void* object = nullptr;
-  ASSERT_EQ(ISHELL_CreateInstance(handset.shell(), AEECLSID_I3D, &object), 0);
+  ASSERT_EQ(ISHELL_CreateInstance(handset.shell(), CLASS_I3D, &object), 0);
   I3D* i3d = static_cast<I3D*>(object);
   ASSERT_EQ(I3D_SetFocalLength(i3d, 300), 0);
   ASSERT_EQ(I3D_SetViewDepth(i3d, 2, 900), 0);
-  void* image = ISHELL_LoadResObject(handset.shell(), "quandrix.tvk", 5007, AEECLSID_BITMAP);
+  void* image = ISHELL_LoadResObject(handset.shell(), "quandrix.tvk", 5007, CLASS_BITMAP);
   ASSERT_NE(image, nullptr);
   Texture t{};
   t.BorderColorIndex = 255;

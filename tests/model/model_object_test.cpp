@@ -65,13 +65,13 @@ class ModelObject : public ::testing::Test {
   }
 
   template <typename T>
-  T* create(AECLSID cls) {
+  T* create(ClassId cls) {
     void* object = nullptr;
     EXPECT_EQ(ISHELL_CreateInstance(handset_->shell(), cls, &object), SUCCESS);
     return static_cast<T*>(object);
   }
   I3DModel* loaded(const char* name) {
-    I3DModel* model = create<I3DModel>(AEECLSID_I3DMODEL);
+    I3DModel* model = create<I3DModel>(CLASS_I3DMODEL);
     if (model) {
       EXPECT_EQ(I3DModel_Load(model, name), SUCCESS) << name;
     }
@@ -141,7 +141,7 @@ TEST_F(ModelObject, DamagedOrMissingFilesFailWithAMessage) {
   };
   for (const Case& c : cases) writeFile(dir_ / c.file, c.bytes);
 
-  I3DModel* model = create<I3DModel>(AEECLSID_I3DMODEL);
+  I3DModel* model = create<I3DModel>(CLASS_I3DMODEL);
   ASSERT_NE(model, nullptr);
   for (const Case& c : cases) {
     handset_->clearLog();
@@ -157,7 +157,7 @@ TEST_F(ModelObject, DamagedOrMissingFilesFailWithAMessage) {
   // Never loaded: nothing to hand out or draw.
   ModelData* data = nullptr;
   EXPECT_NE(I3DModel_GetData(model, &data), SUCCESS);
-  I3D* i3d = create<I3D>(AEECLSID_I3D);
+  I3D* i3d = create<I3D>(CLASS_I3D);
   EXPECT_NE(I3DModel_Draw(model, i3d), SUCCESS);
 
   // A failed load keeps the model that was there.
@@ -173,7 +173,7 @@ TEST_F(ModelObject, DamagedOrMissingFilesFailWithAMessage) {
 
 TEST_F(ModelObject, InjectedFaultsFailEachOperation) {
   I3DModel* model = loaded("field2.vxm");
-  I3D* i3d = create<I3D>(AEECLSID_I3D);
+  I3D* i3d = create<I3D>(CLASS_I3D);
   ASSERT_NE(model, nullptr);
   Matrix m{};
   Texture texture{};
@@ -214,7 +214,7 @@ TEST_F(ModelObject, ArgumentsOutsideTheModelAreRefused) {
   // Edits to ModelData that reach past the model: a group or face index out
   // of range is skipped by the renderer; counts beyond the model's arrays
   // are refused. Either way nothing is read out of range.
-  I3D* i3d = create<I3D>(AEECLSID_I3D);
+  I3D* i3d = create<I3D>(CLASS_I3D);
   ModelData* data = nullptr;
   ASSERT_EQ(I3DModel_GetData(model, &data), SUCCESS);
   data->groups[0].faceCount = 0xFFFF;
@@ -238,7 +238,7 @@ TEST_F(ModelObject, HoldsItsOwnReferenceToATexture) {
   I3DModel* model = loaded("field2.vxm");
   ASSERT_NE(model, nullptr);
   auto* image = static_cast<IBitmap*>(
-      ISHELL_LoadResObject(handset_->shell(), "quandrix.tvk", 5015, AEECLSID_BITMAP));
+      ISHELL_LoadResObject(handset_->shell(), "quandrix.tvk", 5015, CLASS_BITMAP));
   ASSERT_NE(image, nullptr);
   Texture texture{0, 0, WRAP_REPEAT, WRAP_REPEAT, 255, image};
   const int withImage = handset_->liveObjects();
@@ -254,9 +254,9 @@ class ModelRendering : public ModelObject {
  protected:
   void SetUp() override {
     ModelObject::SetUp();
-    display_ = create<IDisplay>(AEECLSID_DISPLAY);
-    i3d_ = create<I3D>(AEECLSID_I3D);
-    util_ = create<I3DUtil>(AEECLSID_I3DUTIL);
+    display_ = create<IDisplay>(CLASS_DISPLAY);
+    i3d_ = create<I3D>(CLASS_I3D);
+    util_ = create<I3DUtil>(CLASS_I3DUTIL);
     ASSERT_TRUE(display_ && i3d_ && util_);
     ASSERT_EQ(IDISPLAY_GetDeviceBitmap(display_, &screen_), SUCCESS);
     ASSERT_EQ(I3D_SetDestination(i3d_, screen_), SUCCESS);
@@ -427,7 +427,7 @@ TEST_F(ModelRendering, FieldIsAFloorThatTakesItsTexture) {
   const auto plainPixels = render(field, m);
   const Coverage plain = coverage(plainPixels);
   auto* image = static_cast<IBitmap*>(
-      ISHELL_LoadResObject(handset_->shell(), "quandrix.tvk", 5015, AEECLSID_BITMAP));
+      ISHELL_LoadResObject(handset_->shell(), "quandrix.tvk", 5015, CLASS_BITMAP));
   ASSERT_NE(image, nullptr);
   Texture texture{0, 0, WRAP_REPEAT, WRAP_REPEAT, 255, image};
   ASSERT_EQ(I3DModel_SetTexture(field, &texture, 0), SUCCESS);

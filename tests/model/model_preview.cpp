@@ -48,9 +48,9 @@ int main(int argc, char** argv) {
   IDisplay* display = nullptr;
   I3D* i3d = nullptr;
   I3DUtil* util = nullptr;
-  ISHELL_CreateInstance(shell, AEECLSID_DISPLAY, reinterpret_cast<void**>(&display));
-  ISHELL_CreateInstance(shell, AEECLSID_I3D, reinterpret_cast<void**>(&i3d));
-  ISHELL_CreateInstance(shell, AEECLSID_I3DUTIL, reinterpret_cast<void**>(&util));
+  ISHELL_CreateInstance(shell, CLASS_DISPLAY, reinterpret_cast<void**>(&display));
+  ISHELL_CreateInstance(shell, CLASS_I3D, reinterpret_cast<void**>(&i3d));
+  ISHELL_CreateInstance(shell, CLASS_I3DUTIL, reinterpret_cast<void**>(&util));
   if (!display || !i3d || !util) {
     std::fprintf(stderr, "model_preview: cannot create the engine objects\n");
     return 1;
@@ -67,7 +67,7 @@ int main(int argc, char** argv) {
   int status = 0;
   for (const View& view : kViews) {
     I3DModel* model = nullptr;
-    ISHELL_CreateInstance(shell, AEECLSID_I3DMODEL, reinterpret_cast<void**>(&model));
+    ISHELL_CreateInstance(shell, CLASS_I3DMODEL, reinterpret_cast<void**>(&model));
     if (!model || I3DModel_Load(model, view.file) != SUCCESS) {
       std::fprintf(stderr, "model_preview: cannot load %s\n", view.file);
       return 1;
@@ -85,7 +85,7 @@ int main(int argc, char** argv) {
     }
     if (view.textured) {
       auto* image = static_cast<IBitmap*>(
-          ISHELL_LoadResObject(shell, "quandrix.tvk", 5015, AEECLSID_BITMAP));
+          ISHELL_LoadResObject(shell, "quandrix.tvk", 5015, CLASS_BITMAP));
       if (image) {
         Texture texture{0, 0, WRAP_REPEAT, WRAP_REPEAT, 255, image};
         I3DModel_SetTexture(model, &texture, 0);

@@ -56,7 +56,7 @@ host::HandsetOptions PageTest::options() const {
 void PageTest::SetUp() {
   device = std::make_unique<host::Handset>(options());
   ASSERT_EQ(handset().loadModule(AEEMod_Load), 0);
-  ASSERT_EQ(handset().createApplet(AEECLSID_QUANDRIX), 0);
+  ASSERT_EQ(handset().createApplet(CLASS_QUANDRIX), 0);
   app = reinterpret_cast<DemoApp*>(handset().applet());
   ASSERT_NE(app, nullptr);
 }

@@ -11,10 +11,10 @@ host::HandsetOptions EngineOnHandset::quietOptions() {
 void EngineOnHandset::SetUp() {
   IShell* shell = handset.shell();
   ASSERT_NE(shell, nullptr);
-  ASSERT_EQ(ISHELL_CreateInstance(shell, AEECLSID_DISPLAY, reinterpret_cast<void**>(&display)),
+  ASSERT_EQ(ISHELL_CreateInstance(shell, CLASS_DISPLAY, reinterpret_cast<void**>(&display)),
             SUCCESS);
   ASSERT_EQ(IDISPLAY_GetDeviceBitmap(display, &device), SUCCESS);
-  ASSERT_EQ(ISHELL_CreateInstance(shell, AEECLSID_I3D, reinterpret_cast<void**>(&i3d)), SUCCESS);
+  ASSERT_EQ(ISHELL_CreateInstance(shell, CLASS_I3D, reinterpret_cast<void**>(&i3d)), SUCCESS);
   ASSERT_EQ(I3D_SetDestination(i3d, device), SUCCESS);
   ASSERT_EQ(I3D_SetFrameCallback(i3d, onFrame, this), SUCCESS);
   BitmapInfo info{};

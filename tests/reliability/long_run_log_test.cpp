@@ -20,7 +20,7 @@ TEST(LongRunLogTest, TheKeptLogStopsGrowing) {
   options.logToStderr = false;
   host::Handset handset(options);
   ASSERT_EQ(handset.loadModule(AEEMod_Load), 0);
-  ASSERT_EQ(handset.createApplet(AEECLSID_QUANDRIX), 0);
+  ASSERT_EQ(handset.createApplet(CLASS_QUANDRIX), 0);
   ASSERT_TRUE(handset.sendEvent(EVT_APP_START));
 
   constexpr std::size_t kKept = host::DebugLog::kKeptLines;

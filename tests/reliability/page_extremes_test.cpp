@@ -128,7 +128,7 @@ class PageExtremesTest : public AppletOnHandset, public ::testing::WithParamInte
 TEST_P(PageExtremesTest, ThePageStepsAndDrawsEngineValuesAtTheirLimits) {
   const PageCase& c = GetParam();
   ASSERT_EQ(handset.loadModule(AEEMod_Load), 0);
-  ASSERT_EQ(handset.createApplet(AEECLSID_QUANDRIX), 0);
+  ASSERT_EQ(handset.createApplet(CLASS_QUANDRIX), 0);
   ASSERT_TRUE(handset.sendEvent(EVT_APP_START));
   auto* app = reinterpret_cast<DemoApp*>(handset.applet());
   ASSERT_TRUE(handset.sendEvent(EVT_COMMAND, c.page.topicItem));
@@ -207,7 +207,7 @@ std::int32_t* Selected(const HeldStepCase& c, std::int32_t mapping[4], Light* li
 TEST_P(HeldStepTest, AValueAtTheEndOfItsRangeIsHeldThere) {
   const HeldStepCase& c = GetParam();
   ASSERT_EQ(handset.loadModule(AEEMod_Load), 0);
-  ASSERT_EQ(handset.createApplet(AEECLSID_QUANDRIX), 0);
+  ASSERT_EQ(handset.createApplet(CLASS_QUANDRIX), 0);
   ASSERT_TRUE(handset.sendEvent(EVT_APP_START));
   auto* app = reinterpret_cast<DemoApp*>(handset.applet());
   ASSERT_TRUE(handset.sendEvent(EVT_COMMAND, c.topicItem));

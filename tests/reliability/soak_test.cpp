@@ -141,7 +141,7 @@ TEST(SoakTest, RandomInputOverEveryPageLeaksNothing) {
   {
     host::Handset handset(QuietOptions());
     ASSERT_EQ(handset.loadModule(AEEMod_Load), 0);
-    ASSERT_EQ(handset.createApplet(AEECLSID_QUANDRIX), 0);
+    ASSERT_EQ(handset.createApplet(CLASS_QUANDRIX), 0);
     ASSERT_TRUE(handset.sendEvent(EVT_APP_START));
     Soak soak(handset);
 

@@ -227,7 +227,7 @@ TEST_F(StartedApplet, BallTextureCoordinatesWrapPastOneTurn) {
 TEST_F(StartedApplet, WithoutMemoryABuilderReturnsNoMeshButTheTipsAreKnown) {
   app->axisEndX = app->axisEndY = app->axisEndZ = Vector{};
   for (Mesh* (*build)(DemoApp*) : {BuildAxisMesh, BuildCubeMesh, BuildBallMesh}) {
-    handset.faults().failNext("MALLOC");
+    handset.faults().failNext("MemAlloc");
     EXPECT_EQ(build(app), nullptr);
   }
   EXPECT_EQ(app->axisEndX.x, Units(59.375));

@@ -137,7 +137,7 @@ TEST_F(StartedApplet, SubmitMeshStopsAtTheFirstListWhoseNormalsFail) {
 TEST(SceneStartUp, AMeshWhoseNormalsFailEndsTheStart) {
   host::Handset handset;
   ASSERT_EQ(handset.loadModule(AEEMod_Load), 0);
-  ASSERT_EQ(handset.createApplet(AEECLSID_QUANDRIX), 0);
+  ASSERT_EQ(handset.createApplet(CLASS_QUANDRIX), 0);
   handset.faults().failNext("I3D_ComputeNormals");
   EXPECT_FALSE(handset.sendEvent(EVT_APP_START));
   const DemoApp* app = reinterpret_cast<const DemoApp*>(handset.applet());

@@ -63,7 +63,7 @@ TEST_P(MeshLayout, ArraysFollowTheHeaderInOrderPaddedToFourBytes) {
                                                                    << listCount - 1;
   // Every byte of the block is the applet's to write.
   std::vector<uint8> pattern(size, 0xA5);
-  MEMCPY(mesh, pattern.data(), size);
+  MemCopy(mesh, pattern.data(), size);
   FreeMesh(mesh);
 }
 

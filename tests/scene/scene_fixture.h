@@ -15,7 +15,7 @@ class StartedApplet : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_EQ(handset.loadModule(AEEMod_Load), 0);
-    ASSERT_EQ(handset.createApplet(AEECLSID_QUANDRIX), 0);
+    ASSERT_EQ(handset.createApplet(CLASS_QUANDRIX), 0);
     ASSERT_TRUE(handset.sendEvent(EVT_APP_START));
     app = reinterpret_cast<DemoApp*>(handset.applet());
     ASSERT_NE(app, nullptr);

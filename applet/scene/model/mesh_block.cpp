@@ -52,11 +52,11 @@ std::size_t MeshBlockSize(uint32 vertexCount, uint16 listCount, const uint16* in
 Mesh* CreateMesh(uint32 vertexCount, uint16 listCount, const uint16* indexCounts) {
   if (listCount > 0 && !indexCounts) return nullptr;
   const MeshLayout layout = LayOutMesh(vertexCount, listCount, indexCounts);
-  uint8* block = static_cast<uint8*>(MALLOC(layout.size));
+  uint8* block = static_cast<uint8*>(MemAlloc(layout.size));
   if (!block) return nullptr;
 
   Mesh* mesh = reinterpret_cast<Mesh*>(block);
-  MEMSET(mesh, 0, sizeof(Mesh));
+  MemFill(mesh, 0, sizeof(Mesh));
   mesh->vertexCount = vertexCount;
   mesh->listCount = listCount;
   mesh->vertices = reinterpret_cast<Vertex*>(block + layout.vertices);
@@ -64,7 +64,7 @@ Mesh* CreateMesh(uint32 vertexCount, uint16 listCount, const uint16* indexCounts
   mesh->normals = reinterpret_cast<VertexNormal*>(block + layout.normals);
   mesh->types = reinterpret_cast<int32*>(block + layout.types);
   mesh->lists = reinterpret_cast<IndexList*>(block + layout.lists);
-  MEMSET(mesh->lists, 0, listCount * sizeof(IndexList));
+  MemFill(mesh->lists, 0, listCount * sizeof(IndexList));
 
   uint8* indices = block + layout.indices;
   for (uint16 i = 0; i < listCount; ++i) {
@@ -76,5 +76,5 @@ Mesh* CreateMesh(uint32 vertexCount, uint16 listCount, const uint16* indexCounts
 }
 
 void FreeMesh(Mesh* mesh) {
-  if (mesh) FREE(mesh);
+  if (mesh) MemFree(mesh);
 }

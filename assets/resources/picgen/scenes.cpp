@@ -181,11 +181,11 @@ Canvas lightingIcon() {
     const float nz = std::sqrt(1 - r2);
     const float lx = -0.55f, ly = -0.6f, lz = 0.58f;
     const float diffuse = std::max(0.f, dx * lx + dy * ly + nz * lz);
-    const float spec = std::pow(std::max(0.f, (dx * lx + dy * ly + nz * (lz + 1)) /
+    const float highlight = std::pow(std::max(0.f, (dx * lx + dy * ly + nz * (lz + 1)) /
                                                   std::sqrt(lx * lx + ly * ly + (lz + 1) * (lz + 1))),
                                 24.f);
     Rgb colour = mix(rgb(0x3A1C08), rgb(0xFFB347), 0.15f + 0.85f * diffuse);
-    colour = mix(colour, rgb(0xFFFFFF), spec);
+    colour = mix(colour, rgb(0xFFFFFF), highlight);
     const float edge = std::clamp((1 - r2) * 12, 0.f, 1.f);
     return mix(old, colour, edge);
   });

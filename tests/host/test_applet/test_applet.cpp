@@ -13,13 +13,13 @@ struct TestApp {
 void OnTick(void* data) {
   TestApp* app = static_cast<TestApp*>(data);
   ++app->ticks;
-  DBGPRINTF("tick %u", app->ticks);
+  DebugPrint("tick %u", app->ticks);
   // A bar that grows one pixel a tick along the bottom of the screen.
   AEERect bar = {0, 200, static_cast<int16>(app->ticks), 2};
   IDISPLAY_DrawRect(app->header.display, &bar, RGB_NONE, 0, IDF_RECT_FILL);
   IDISPLAY_UpdateEx(app->header.display, 0);
   int status = ISHELL_SetTimerEx(app->header.shell, kTestTimerMs, &app->timer);
-  if (status != SUCCESS) DBGPRINTF("timer refused: %d", status);
+  if (status != SUCCESS) DebugPrint("timer refused: %d", status);
 }
 
 bool Start(TestApp* app) {
@@ -29,20 +29,20 @@ bool Start(TestApp* app) {
   AEERect box = {kTestBoxX, kTestBoxY, kTestBoxSize, kTestBoxSize};
   IDISPLAY_DrawRect(d, &box, RGB_NONE, kTestBoxColour, IDF_RECT_FILL);
   AECHAR text[32];
-  STRTOWSTR("Host test", text, sizeof text);
+  ToWide("Host test", text, sizeof text);
   IDISPLAY_DrawText(d, AEE_FONT_NORMAL, text, -1, 0, 60, nullptr,
                     IDF_TEXT_TRANSPARENT | IDF_ALIGN_CENTER);
   IDISPLAY_UpdateEx(d, 0);
   app->timer.pfnNotify = OnTick;
   app->timer.pNotifyData = app;
   int status = ISHELL_SetTimerEx(app->header.shell, kTestTimerMs, &app->timer);
-  DBGPRINTF("started, uptime %u", GETUPTIMEMS());
+  DebugPrint("started, uptime %u", UptimeMs());
   return status == SUCCESS;
 }
 
 bool ShowMenu(TestApp* app) {
   if (app->menu == nullptr &&
-      ISHELL_CreateInstance(app->header.shell, AEECLSID_SOFTKEYCTL,
+      ISHELL_CreateInstance(app->header.shell, CLASS_SOFTKEYCTL,
                             reinterpret_cast<void**>(&app->menu)) != SUCCESS) {
     return false;
   }
@@ -50,7 +50,7 @@ bool ShowMenu(TestApp* app) {
   IMENUCTL_DeleteAll(app->menu);
   for (int i = 0; i < 3; ++i) {
     AECHAR name[16];
-    STRTOWSTR(kNames[i], name, sizeof name);
+    ToWide(kNames[i], name, sizeof name);
     IMENUCTL_AddItem(app->menu, nullptr, 0, static_cast<uint16>(kTestMenuFirstItem + i), name, 0);
   }
   AEERect rc = {0, 160, 176, 48};
@@ -61,7 +61,7 @@ bool ShowMenu(TestApp* app) {
 
 boolean HandleEvent(void* p, uint16 evt, uint16 w, uint32 dw) {
   TestApp* app = static_cast<TestApp*>(p);
-  DBGPRINTF("event %d %d %u", evt, w, dw);
+  DebugPrint("event %d %d %u", evt, w, dw);
   switch (evt) {
     case EVT_APP_START:
       return Start(app);
@@ -76,7 +76,7 @@ boolean HandleEvent(void* p, uint16 evt, uint16 w, uint32 dw) {
       if (w == AVK_STAR) return ShowMenu(app);
       return 0;
     case EVT_COMMAND:
-      DBGPRINTF("command %d", w);
+      DebugPrint("command %d", w);
       return 1;
     default:
       return 0;
@@ -92,10 +92,10 @@ void FreeTestApp(void* p) {
 
 }  // namespace
 
-int AEEClsCreateInstance(AECLSID cls, IShell* shell, IModule* module, void** out) {
+int AEEClsCreateInstance(ClassId cls, IShell* shell, IModule* module, void** out) {
   if (out == nullptr) return EFAILED;
   *out = nullptr;
-  if (cls == AEECLSID_HOST_TEST_APPLET &&
+  if (cls == CLASS_HOST_TEST_APPLET &&
       AEEApplet_New(sizeof(TestApp), cls, shell, module, reinterpret_cast<IApplet**>(out),
                     HandleEvent, FreeTestApp)) {
     return SUCCESS;

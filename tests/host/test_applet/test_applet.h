@@ -6,7 +6,7 @@
 #include "applet/platform/platform.h"
 
 // The same class as the real applet, so the headless runner runs it as it is.
-constexpr AECLSID AEECLSID_HOST_TEST_APPLET = 0x010132E0;
+constexpr ClassId CLASS_HOST_TEST_APPLET = 0x010132E0;
 
 // Picture drawn at start, for checks on the screen.
 constexpr int kTestBoxX = 10, kTestBoxY = 12, kTestBoxSize = 20;  // red square
