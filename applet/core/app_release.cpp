@@ -5,8 +5,10 @@
 
 namespace {
 
-void ReleaseIfPresent(void* object) {
-  if (object != nullptr) IBASE_Release(object);
+// Through the object's own table, so the call matches the operation's type.
+template <typename Interface>
+void ReleaseIfPresent(Interface* object) {
+  if (object != nullptr) object->pvt->Release(object);
 }
 
 }  // namespace
