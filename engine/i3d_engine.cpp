@@ -238,10 +238,12 @@ int I3DEngine::computeNormals(VertexNormal* out, const std::uint16_t* indices,
                               std::int32_t primType) {
   int status = EFAILED;
   if (host_.injectFault("I3D_ComputeNormals", &status)) return status;
-  return computeListNormals(out, indices, triangleCount, positions, primType);
+  const int result = computeListNormals(out, indices, triangleCount, positions, primType);
+  if (result != SUCCESS) return result;
+  return submittedLists_.record(indices, triangleCount, primType) ? SUCCESS : ENOMEMORY;
 }
 
-int I3DEngine::lightVertices(Vertex* vertices, const std::uint16_t*, std::uint32_t vertexCount,
+int I3DEngine::lightVertices(Vertex* vertices, const std::uint16_t* indices, std::uint32_t vertexCount,
                              const VertexNormal* normals, std::int32_t primType) {
   int status = EFAILED;
   if (host_.injectFault("I3D_LightVertices", &status)) return status;
@@ -250,11 +252,24 @@ int I3DEngine::lightVertices(Vertex* vertices, const std::uint16_t*, std::uint32
   if (vertices == nullptr || normals == nullptr) return EBADPARM;
   lighting_.begin(state_);
   const NormalTransform normalTransform(state_.modelView);
-  for (std::uint32_t i = 0; i < vertexCount; ++i) {
+  auto light = [&](std::uint32_t i) {
     std::int32_t n[3];
     LightTerms t{};
     if (normalTransform.apply(normals[i], n)) t = lighting_.terms(n);
     lighting_.apply(t, lighting_.material(), &vertices[i].r, &vertices[i].g, &vertices[i].b);
+  };
+  // The call does not say how long the list is; its submission did. A list
+  // never submitted may use any vertex below the count.
+  const SubmittedList* list = indices != nullptr ? submittedLists_.find(indices, primType) : nullptr;
+  if (list == nullptr || list->dense) {
+    const std::uint32_t end =
+        list == nullptr ? vertexCount : std::min<std::uint32_t>(vertexCount, static_cast<std::uint32_t>(list->used.size()));
+    for (std::uint32_t i = 0; i < end; ++i) light(i);
+    return SUCCESS;
+  }
+  for (const std::uint16_t i : list->used) {
+    if (i >= vertexCount) break;  // ascending: the rest are beyond the count too
+    light(i);
   }
   return SUCCESS;
 }

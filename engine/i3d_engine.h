@@ -14,6 +14,7 @@
 #include "lighting.h"
 #include "model_draw.h"
 #include "render_state.h"
+#include "submitted_lists.h"
 #include "texture.h"
 
 namespace engine {
@@ -76,6 +77,7 @@ class I3DEngine {
   FrameStore frame_;
   ClipStage clip_;
   LightingStage lighting_;
+  SubmittedLists submittedLists_;  // which vertices each submitted list uses
   std::vector<PreparedVertex> prepared_;  // grows only, never per frame once warm
   std::vector<LightTerms> lightTerms_;
   // A model vertex's lit colour for the group being drawn (stamp = group).
