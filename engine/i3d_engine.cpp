@@ -252,11 +252,11 @@ int I3DEngine::lightVertices(Vertex* vertices, const std::uint16_t* indices, std
   if (vertices == nullptr || normals == nullptr) return EBADPARM;
   lighting_.begin(state_);
   const NormalTransform normalTransform(state_.modelView);
+  const Color base = lighting_.material();
   auto light = [&](std::uint32_t i) {
     std::int32_t n[3];
-    LightTerms t{};
-    if (normalTransform.apply(normals[i], n)) t = lighting_.terms(n);
-    lighting_.apply(t, lighting_.material(), &vertices[i].r, &vertices[i].g, &vertices[i].b);
+    Vertex& v = vertices[i];
+    lighting_.shade(normalTransform.apply(normals[i], n) ? n : nullptr, base, &v.r, &v.g, &v.b);
   };
   // The call does not say how long the list is; its submission did. A list
   // never submitted may use any vertex below the count.
@@ -275,8 +275,9 @@ int I3DEngine::lightVertices(Vertex* vertices, const std::uint16_t* indices, std
 }
 
 bool I3DEngine::prepareScratch(std::size_t vertices) {
-  if (prepared_.size() >= vertices && lightTerms_.size() >= vertices) return true;
+  if (prepared_.size() >= vertices && lightTerms_.size() >= vertices && coarse_.size() >= vertices) return true;
   try {
+    if (coarse_.size() < vertices) coarse_.resize(vertices);
     if (prepared_.size() < vertices) prepared_.resize(vertices);
     if (lightTerms_.size() < vertices) lightTerms_.resize(vertices);
     if (litColour_.size() < vertices) litColour_.resize(vertices);
@@ -332,17 +333,15 @@ int I3DEngine::draw(const Vertex* vertices, const std::uint16_t* indices,
   }
   if (!beginDraw()) return SUCCESS;  // nothing can show; the frame stays valid
   if (!prepareScratch(std::size_t{top} + 1)) return ENOMEMORY;
+  const bool cull = state_.cullingMode == 1;
   for (std::uint32_t i = 0; i <= top; ++i) {
-    clip_.prepare(vertices[i].x, vertices[i].y, vertices[i].z, &prepared_[i]);
+    const Vertex& v = vertices[i];
+    clip_.prepare(v.x, v.y, v.z, &prepared_[i]);
+    if (cull) coarse_[i] = coarsePoint(v.x, v.y, v.z);
   }
   TriangleStyle style = meshStyle();
-  if (state_.cullingMode == 1) {
-    // Cull by the list's own outside: lists come wound either way round.
-    style.clockwiseFront = listOrientation(primType, indices, triangleCount,
-                                           [vertices](std::uint16_t i, std::int64_t p[3]) {
-                                             p[0] = vertices[i].x; p[1] = vertices[i].y; p[2] = vertices[i].z;
-                                           }) < 0;
-  }
+  // Cull by the list's own outside: lists come wound either way round.
+  if (cull) style.clockwiseFront = coarseListOrientation(primType, indices, triangleCount, coarse_.data()) < 0;
   for (std::uint32_t t = 0; t < triangleCount; ++t) {
     std::uint16_t c[3];
     triangleCorners(primType, indices, t, c);

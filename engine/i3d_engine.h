@@ -16,6 +16,7 @@
 #include "render_state.h"
 #include "submitted_lists.h"
 #include "texture.h"
+#include "transform.h"
 
 namespace engine {
 
@@ -80,6 +81,7 @@ class I3DEngine {
   SubmittedLists submittedLists_;  // which vertices each submitted list uses
   std::vector<PreparedVertex> prepared_;  // grows only, never per frame once warm
   std::vector<LightTerms> lightTerms_;
+  std::vector<CoarsePoint> coarse_;  // a culled list's positions for its winding
   // A model vertex's lit colour for the group being drawn (stamp = group).
   std::vector<std::uint32_t> litColour_;
   std::vector<std::uint32_t> litStamp_;

@@ -16,18 +16,21 @@ std::int64_t powerFixed(std::int64_t x, std::uint32_t e) {
   return result;
 }
 
-std::int64_t dot(const std::int32_t a[3], const std::int32_t b[3]) {
-  return (std::int64_t{a[0]} * b[0] + std::int64_t{a[1]} * b[1] + std::int64_t{a[2]} * b[2]) >>
-         kNormalShift;
-}
-
 }  // namespace
+
+std::uint16_t LightingStage::computePower(std::int64_t ks) const {
+  return static_cast<std::uint16_t>(powerFixed(ks, exponent_));
+}
 
 void LightingStage::begin(const RenderState& s) {
   mode_ = s.lightingMode;
   material_ = s.material.color;
   emissive_ = s.material.emissive;
   exponent_ = 1u + s.material.shininess / 4u;
+  if (exponent_ != powerExponent_) {
+    for (std::uint16_t& p : power_) p = kUnset;
+    powerExponent_ = exponent_;
+  }
   const Light& d = s.lights[LIGHT_DIFFUSED];
   const Light& p = s.lights[LIGHT_SPECULAR];
   std::int32_t l[3];
@@ -54,28 +57,6 @@ void LightingStage::begin(const RenderState& s) {
   }
   const std::uint8_t sc[3] = {p.color.r, p.color.g, p.color.b};
   for (int k = 0; k < 3; ++k) specularColour_[k] = sc[k];
-}
-
-LightTerms LightingStage::terms(const std::int32_t n[3]) const {
-  LightTerms t{};
-  if (hasDiffuse_) {
-    std::int64_t kd = dot(n, diffuseDir_);
-    if (kd < 0) kd = 0;
-    if (kd > kNormalOne) kd = kNormalOne;
-    const std::uint32_t kd256 = static_cast<std::uint32_t>((kd * 256 + kNormalOne / 2) >> kNormalShift);
-    for (int k = 0; k < 3; ++k) t.diffuse[k] = (kd256 * diffuseColour_[k]) >> 8;
-  }
-  if (hasSpecular_) {
-    std::int64_t ks = dot(n, half_);
-    if (ks > 0) {
-      if (ks > kNormalOne) ks = kNormalOne;
-      const std::int64_t s = powerFixed(ks, exponent_);
-      for (int k = 0; k < 3; ++k) {
-        t.specular[k] = static_cast<std::uint32_t>((s * specularColour_[k]) >> kNormalShift);
-      }
-    }
-  }
-  return t;
 }
 
 }  // namespace engine

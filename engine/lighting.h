@@ -10,10 +10,14 @@
 //                                 light 1's own direction
 // The specular term is Blinn's (n . h)^(1 + shininess / 4) for a viewer
 // looking down +Z; the material's emissive value is added to every channel.
+// The power is looked up in a table kept for the material's exponent and
+// filled as values are first needed, so a frame pays for it only once per
+// distinct n . h and not at all once the table is warm.
 #pragma once
 
 #include <cstdint>
 
+#include "fixed_math.h"
 #include "render_state.h"
 
 namespace engine {
@@ -29,7 +33,32 @@ class LightingStage {
   // Takes the lights, mode and material of the state (once per call).
   void begin(const RenderState& state);
   // n: unit eye-space normal, 16384 = 1.0.
-  LightTerms terms(const std::int32_t n[3]) const;
+  LightTerms terms(const std::int32_t n[3]) const {
+    LightTerms t{};
+    if (hasDiffuse_) {
+      std::int64_t kd = dot(n, diffuseDir_);
+      if (kd < 0) kd = 0;
+      if (kd > kNormalOne) kd = kNormalOne;
+      const std::uint32_t kd256 = static_cast<std::uint32_t>((kd * 256 + kNormalOne / 2) >> kNormalShift);
+      for (int k = 0; k < 3; ++k) t.diffuse[k] = (kd256 * diffuseColour_[k]) >> 8;
+    }
+    if (hasSpecular_) {
+      std::int64_t ks = dot(n, half_);
+      if (ks > 0) {
+        if (ks > kNormalOne) ks = kNormalOne;
+        const std::int64_t s = specularPower(ks);
+        for (int k = 0; k < 3; ++k) {
+          t.specular[k] = static_cast<std::uint32_t>((s * specularColour_[k]) >> kNormalShift);
+        }
+      }
+    }
+    return t;
+  }
+  // The lit colour of a vertex with normal n (none: facing no light) on base.
+  void shade(const std::int32_t* n, const Color& base, std::uint8_t* r, std::uint8_t* g,
+             std::uint8_t* b) const {
+    apply(n != nullptr ? terms(n) : LightTerms{}, base, r, g, b);
+  }
   void apply(const LightTerms& t, const Color& base, std::uint8_t* r, std::uint8_t* g,
              std::uint8_t* b) const {
     const std::uint32_t c[3] = {base.r, base.g, base.b};
@@ -42,6 +71,18 @@ class LightingStage {
   const Color& material() const { return material_; }
 
  private:
+  static std::int64_t dot(const std::int32_t a[3], const std::int32_t b[3]) {
+    return (std::int64_t{a[0]} * b[0] + std::int64_t{a[1]} * b[1] + std::int64_t{a[2]} * b[2]) >>
+           kNormalShift;
+  }
+  static constexpr std::uint16_t kUnset = 0xFFFF;  // powers are at most 16384
+  std::uint32_t specularPower(std::int64_t ks) const {
+    std::uint32_t s = power_[ks];
+    if (s == kUnset) s = power_[ks] = computePower(ks);
+    return s;
+  }
+  std::uint16_t computePower(std::int64_t ks) const;
+
   std::int32_t mode_ = DIFFUSED;
   bool hasDiffuse_ = false, hasSpecular_ = false;
   std::int32_t diffuseDir_[3] = {0, 0, 0};  // towards the light, 16384 = 1.0
@@ -51,6 +92,9 @@ class LightingStage {
   std::uint32_t exponent_ = 1;
   std::uint32_t emissive_ = 0;
   Color material_{255, 255, 255, 255};
+  // (ks / 16384)^exponent_ * 16384 by ks, for powerExponent_ (0: none yet).
+  mutable std::uint16_t power_[16385];
+  std::uint32_t powerExponent_ = 0;
 };
 
 }  // namespace engine

@@ -140,6 +140,71 @@ int listOrientation(std::int32_t primType, const std::uint16_t* indices, std::ui
   return volume > 0 ? 1 : (volume < 0 ? -1 : 0);
 }
 
+// A position in 1/16 units (16.16 >> 12), as listOrientation works with it.
+struct CoarsePoint {
+  std::int32_t x, y, z, unused;
+};
+
+inline CoarsePoint coarsePoint(std::int32_t x, std::int32_t y, std::int32_t z) {
+  return CoarsePoint{x >> 12, y >> 12, z >> 12, 0};
+}
+
+// listOrientation for positions already in 1/16 units: the same sums in the
+// same order, with the primitive type's corner rule hoisted out of the loop
+// (the per-frame pass of a culled list).
+namespace detail {
+template <std::int32_t kType>
+int coarseOrientation(const std::uint16_t* indices, std::uint32_t triangleCount, const CoarsePoint* q) {
+  std::int64_t sum[3] = {0, 0, 0};
+  __int128 det = 0;
+  __int128 area[3] = {0, 0, 0};
+  std::int64_t blockArea[3] = {0, 0, 0};
+  constexpr std::uint32_t kBlock = 1u << 20;
+  for (std::uint32_t start = 0; start < triangleCount; start += kBlock) {
+    const std::uint32_t end = triangleCount - start > kBlock ? start + kBlock : triangleCount;
+    for (std::uint32_t t = start; t < end; ++t) {
+      std::uint32_t i0, i1, i2;
+      if constexpr (kType == PRIM_TRIANGLE_FAN) {
+        i0 = indices[0]; i1 = indices[t + 1]; i2 = indices[t + 2];
+      } else if constexpr (kType == PRIM_TRIANGLE_STRIP) {
+        const std::uint32_t odd = t & 1;
+        i0 = indices[t + odd]; i1 = indices[t + 1 - odd]; i2 = indices[t + 2];
+      } else {
+        i0 = indices[3 * t]; i1 = indices[3 * t + 1]; i2 = indices[3 * t + 2];
+      }
+      const std::int64_t x0 = q[i0].x, y0 = q[i0].y, z0 = q[i0].z;
+      const std::int64_t x1 = q[i1].x, y1 = q[i1].y, z1 = q[i1].z;
+      const std::int64_t x2 = q[i2].x, y2 = q[i2].y, z2 = q[i2].z;
+      sum[0] += x0 + x1 + x2;
+      sum[1] += y0 + y1 + y2;
+      sum[2] += z0 + z1 + z2;
+      det += (y1 * z2 - z1 * y2) * x0 + (z1 * x2 - x1 * z2) * y0 + (x1 * y2 - y1 * x2) * z0;
+      const std::int64_t ax = x1 - x0, ay = y1 - y0, az = z1 - z0;
+      const std::int64_t bx = x2 - x0, by = y2 - y0, bz = z2 - z0;
+      blockArea[0] += ay * bz - az * by;
+      blockArea[1] += az * bx - ax * bz;
+      blockArea[2] += ax * by - ay * bx;
+    }
+    for (int a = 0; a < 3; ++a) {
+      area[a] += blockArea[a];
+      blockArea[a] = 0;
+    }
+  }
+  const std::int64_t refs = std::int64_t{triangleCount} * 3;
+  const __int128 volume = det - __int128{sum[0] / refs} * area[0] - __int128{sum[1] / refs} * area[1] -
+                          __int128{sum[2] / refs} * area[2];
+  return volume > 0 ? 1 : (volume < 0 ? -1 : 0);
+}
+}  // namespace detail
+
+inline int coarseListOrientation(std::int32_t primType, const std::uint16_t* indices,
+                                 std::uint32_t triangleCount, const CoarsePoint* q) {
+  if (triangleCount == 0) return 0;
+  if (primType == PRIM_TRIANGLE_FAN) return detail::coarseOrientation<PRIM_TRIANGLE_FAN>(indices, triangleCount, q);
+  if (primType == PRIM_TRIANGLE_STRIP) return detail::coarseOrientation<PRIM_TRIANGLE_STRIP>(indices, triangleCount, q);
+  return detail::coarseOrientation<PRIM_TRIANGLE_LIST>(indices, triangleCount, q);
+}
+
 // Writes the normal of every vertex the list uses: the average of the unit
 // normals (v1 - v0) x (v2 - v0) of its triangles there, turned outwards for a
 // list wound the other way (listOrientation), 16384 = 1.0. Runs at
