@@ -327,10 +327,8 @@ int I3DEngine::draw(const Vertex* vertices, const std::uint16_t* indices,
   if (triangleCount == 0) return SUCCESS;
   if (vertices == nullptr || indices == nullptr) return EBADPARM;
   std::uint32_t top = 0;
-  for (std::uint64_t i = 0; i < indexCount; ++i) {
-    if (indices[i] >= vertexCount) return EBADPARM;
-    top = indices[i] > top ? indices[i] : top;
-  }
+  for (std::uint64_t i = 0; i < indexCount; ++i) top = indices[i] > top ? indices[i] : top;
+  if (top >= vertexCount) return EBADPARM;  // some index is
   if (!beginDraw()) return SUCCESS;  // nothing can show; the frame stays valid
   if (!prepareScratch(std::size_t{top} + 1)) return ENOMEMORY;
   const bool cull = state_.cullingMode == 1;
@@ -341,7 +339,12 @@ int I3DEngine::draw(const Vertex* vertices, const std::uint16_t* indices,
   }
   TriangleStyle style = meshStyle();
   // Cull by the list's own outside: lists come wound either way round.
-  if (cull) style.clockwiseFront = coarseListOrientation(primType, indices, triangleCount, coarse_.data()) < 0;
+  if (cull) {
+    const SubmittedList* known = submittedLists_.find(indices, primType);
+    const bool closed = known != nullptr && known->closed && known->matches(indices, triangleCount);
+    style.clockwiseFront = (closed ? closedListOrientation(primType, indices, triangleCount, coarse_.data())
+                                   : coarseListOrientation(primType, indices, triangleCount, coarse_.data())) < 0;
+  }
   for (std::uint32_t t = 0; t < triangleCount; ++t) {
     std::uint16_t c[3];
     triangleCorners(primType, indices, t, c);

@@ -1,10 +1,46 @@
 #include "submitted_lists.h"
 
+#include <algorithm>
+#include <cstring>
 #include <new>
 
 #include "transform.h"
 
 namespace engine {
+namespace {
+
+bool isClosed(const std::uint16_t* indices, std::uint32_t triangleCount, std::int32_t primType) {
+  if (triangleCount == 0) return false;
+  std::vector<std::uint32_t> edges;
+  edges.reserve(std::size_t{triangleCount} * 3);
+  for (std::uint32_t t = 0; t < triangleCount; ++t) {
+    std::uint16_t c[3];
+    triangleCorners(primType, indices, t, c);
+    for (int k = 0; k < 3; ++k) {
+      const std::uint16_t a = c[k], b = c[(k + 1) % 3];
+      if (a != b) edges.push_back((std::uint32_t{a} << 16) | b);  // a x a vanishes anyway
+    }
+  }
+  std::sort(edges.begin(), edges.end());
+  // Each run of one edge must be as long as the run of its reverse.
+  for (std::size_t i = 0; i < edges.size();) {
+    std::size_t j = i;
+    while (j < edges.size() && edges[j] == edges[i]) ++j;
+    const std::uint32_t reverse = (edges[i] << 16) | (edges[i] >> 16);
+    const auto range = std::equal_range(edges.begin(), edges.end(), reverse);
+    if (static_cast<std::size_t>(range.second - range.first) != j - i) return false;
+    i = j;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool SubmittedList::matches(const std::uint16_t* list, std::uint32_t triangles) const {
+  std::uint64_t count = 0;
+  return list == indices && triangles == triangleCount && listIndexCount(primType, triangles, &count) &&
+         count == copy.size() && (count == 0 || std::memcmp(list, copy.data(), count * 2) == 0);
+}
 
 bool SubmittedLists::record(const std::uint16_t* indices, std::uint32_t triangleCount,
                             std::int32_t primType) {
@@ -36,6 +72,9 @@ bool SubmittedLists::record(const std::uint16_t* indices, std::uint32_t triangle
       if (seen[v]) list.used.push_back(static_cast<std::uint16_t>(v));
     }
     list.dense = list.used.empty() || list.used.back() + 1u == list.used.size();
+    list.triangleCount = triangleCount;
+    list.copy.assign(indices, indices + count);
+    list.closed = isClosed(indices, triangleCount, primType);
     if (slot != nullptr) {
       *slot = std::move(list);
     } else if (lists_.size() < kMaxLists) {

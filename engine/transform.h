@@ -195,7 +195,37 @@ int coarseOrientation(const std::uint16_t* indices, std::uint32_t triangleCount,
                           __int128{sum[2] / refs} * area[2];
   return volume > 0 ? 1 : (volume < 0 ? -1 : 0);
 }
+
+// The same answer for a closed list (SubmittedList::closed): its area
+// vectors sum to zero exactly, so the volume is the sum of the determinants.
+template <std::int32_t kType>
+int closedOrientation(const std::uint16_t* indices, std::uint32_t triangleCount, const CoarsePoint* q) {
+  __int128 det = 0;
+  for (std::uint32_t t = 0; t < triangleCount; ++t) {
+    std::uint32_t i0, i1, i2;
+    if constexpr (kType == PRIM_TRIANGLE_FAN) {
+      i0 = indices[0]; i1 = indices[t + 1]; i2 = indices[t + 2];
+    } else if constexpr (kType == PRIM_TRIANGLE_STRIP) {
+      const std::uint32_t odd = t & 1;
+      i0 = indices[t + odd]; i1 = indices[t + 1 - odd]; i2 = indices[t + 2];
+    } else {
+      i0 = indices[3 * t]; i1 = indices[3 * t + 1]; i2 = indices[3 * t + 2];
+    }
+    const std::int64_t x1 = q[i1].x, y1 = q[i1].y, z1 = q[i1].z;
+    const std::int64_t x2 = q[i2].x, y2 = q[i2].y, z2 = q[i2].z;
+    det += (y1 * z2 - z1 * y2) * q[i0].x + (z1 * x2 - x1 * z2) * q[i0].y + (x1 * y2 - y1 * x2) * q[i0].z;
+  }
+  return det > 0 ? 1 : (det < 0 ? -1 : 0);
+}
 }  // namespace detail
+
+inline int closedListOrientation(std::int32_t primType, const std::uint16_t* indices,
+                                 std::uint32_t triangleCount, const CoarsePoint* q) {
+  if (triangleCount == 0) return 0;
+  if (primType == PRIM_TRIANGLE_FAN) return detail::closedOrientation<PRIM_TRIANGLE_FAN>(indices, triangleCount, q);
+  if (primType == PRIM_TRIANGLE_STRIP) return detail::closedOrientation<PRIM_TRIANGLE_STRIP>(indices, triangleCount, q);
+  return detail::closedOrientation<PRIM_TRIANGLE_LIST>(indices, triangleCount, q);
+}
 
 inline int coarseListOrientation(std::int32_t primType, const std::uint16_t* indices,
                                  std::uint32_t triangleCount, const CoarsePoint* q) {
