@@ -137,11 +137,14 @@ bool ClipStage::add(const PreparedVertex* const p[3], const CornerAttributes* co
                     const TriangleStyle& style, FrameStore& frame) const {
   if (empty_) return true;
   if ((p[0]->outcode & p[1]->outcode & p[2]->outcode) != 0) return true;  // wholly outside a plane
-  std::uint8_t flat[4] = {
-      static_cast<std::uint8_t>((a[0]->r + a[1]->r + a[2]->r) / 3),
-      static_cast<std::uint8_t>((a[0]->g + a[1]->g + a[2]->g) / 3),
-      static_cast<std::uint8_t>((a[0]->b + a[1]->b + a[2]->b) / 3),
-      static_cast<std::uint8_t>((a[0]->a + a[1]->a + a[2]->a) / 3)};
+  // Only flat faces are drawn in their mean colour; smooth ones store zero.
+  std::uint8_t flat[4] = {0, 0, 0, 0};
+  if (style.shading == Shading::kFlat) {
+    flat[0] = static_cast<std::uint8_t>((a[0]->r + a[1]->r + a[2]->r) / 3);
+    flat[1] = static_cast<std::uint8_t>((a[0]->g + a[1]->g + a[2]->g) / 3);
+    flat[2] = static_cast<std::uint8_t>((a[0]->b + a[1]->b + a[2]->b) / 3);
+    flat[3] = static_cast<std::uint8_t>((a[0]->a + a[1]->a + a[2]->a) / 3);
+  }
   const std::uint32_t any = p[0]->outcode | p[1]->outcode | p[2]->outcode;
   if (any == 0) {
     // store()'s tests and writes, straight from the prepared corners.

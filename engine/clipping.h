@@ -88,15 +88,21 @@ class ClipStage {
 inline bool ClipStage::mayShow(const PreparedVertex* const p[3], bool clockwiseFront) const {
   if (empty_ || (p[0]->outcode & p[1]->outcode & p[2]->outcode) != 0) return false;
   if ((p[0]->outcode | p[1]->outcode | p[2]->outcode) != 0) return true;  // clipping decides
-  // The tests store() makes, on the projected corners.
+  // The tests store() makes, on the projected corners, cheapest and most
+  // often failing first: culling drops half of a closed mesh.
   const std::int64_t area2 = (std::int64_t{p[1]->sx} - p[0]->sx) * (std::int64_t{p[2]->sy} - p[0]->sy) -
                              (std::int64_t{p[2]->sx} - p[0]->sx) * (std::int64_t{p[1]->sy} - p[0]->sy);
   if (area2 == 0) return false;
-  if (!coversPixelCentre(p[0]->sx, p[1]->sx, p[2]->sx) || !coversPixelCentre(p[0]->sy, p[1]->sy, p[2]->sy)) {
-    return false;
-  }
   const bool front = ((area2 < 0) != mirrored_) != clockwiseFront;
-  return !cullBack_ || front;
+  if (cullBack_ && !front) return false;
+  // coversPixelCentre: the first pixel centre at or after each corner
+  // ((x + 7) >> 4, monotonic) is the same for all three when none lies
+  // between them. Inside the guard band these sums stay in 32 bits.
+  static_assert(kSubPixel == 16);
+  const std::int32_t cx = (p[0]->sx + 7) >> 4;
+  const std::int32_t cy = (p[0]->sy + 7) >> 4;
+  if (((p[1]->sx + 7) >> 4) == cx && ((p[2]->sx + 7) >> 4) == cx) return false;
+  return ((p[1]->sy + 7) >> 4) != cy || ((p[2]->sy + 7) >> 4) != cy;
 }
 
 }  // namespace engine
