@@ -252,11 +252,12 @@ int I3DEngine::lightVertices(Vertex* vertices, const std::uint16_t* indices, std
   if (vertices == nullptr || normals == nullptr) return EBADPARM;
   lighting_.begin(state_);
   const NormalTransform normalTransform(state_.modelView);
-  const Color base = lighting_.material();
-  auto light = [&](std::uint32_t i) {
+  const std::uint32_t* diffuse = lighting_.diffuseTable(lighting_.material());
+  auto light = [&](std::uint32_t i) __attribute__((always_inline)) {
     std::int32_t n[3];
     Vertex& v = vertices[i];
-    lighting_.shade(normalTransform.apply(normals[i], n) ? n : nullptr, base, &v.r, &v.g, &v.b);
+    const LightingStage::LightKey k = lighting_.key(normalTransform.apply(normals[i], n) ? n : nullptr);
+    LightingStage::store(lighting_.shadePacked(diffuse, k), &v.r, &v.g, &v.b);
   };
   // The call does not say how long the list is; its submission did. A list
   // never submitted may use any vertex below the count.

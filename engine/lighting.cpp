@@ -22,6 +22,33 @@ std::uint16_t LightingStage::computePower(std::int64_t ks) const {
   return static_cast<std::uint16_t>(powerFixed(ks, exponent_));
 }
 
+std::uint32_t LightingStage::computeSpecularPacked(std::uint32_t ks) const {
+  if (ks == 0) return 0;  // no highlight (terms() adds none for n . h <= 0)
+  const std::int64_t p = specularPower(ks);
+  std::uint32_t packed = 0;
+  for (int k = 0; k < 3; ++k) {
+    packed |= static_cast<std::uint32_t>((p * specularColour_[k]) >> kNormalShift) << (10 * k);
+  }
+  return packed;
+}
+
+const std::uint32_t* LightingStage::diffuseTable(const Color& base) {
+  if (!diffuseValid_ || base.r != diffuseBase_.r || base.g != diffuseBase_.g || base.b != diffuseBase_.b ||
+      diffuseKey_[0] != diffuseColour_[0] || diffuseKey_[1] != diffuseColour_[1] ||
+      diffuseKey_[2] != diffuseColour_[2]) {
+    const std::uint32_t c[3] = {base.r, base.g, base.b};
+    for (std::uint32_t kd = 0; kd <= 256; ++kd) {
+      std::uint32_t packed = 0;
+      for (int k = 0; k < 3; ++k) packed |= ((c[k] * ((kd * diffuseColour_[k]) >> 8)) >> 8) << (10 * k);
+      diffusePacked_[kd] = packed;
+    }
+    diffuseBase_ = base;
+    for (int k = 0; k < 3; ++k) diffuseKey_[k] = diffuseColour_[k];
+    diffuseValid_ = true;
+  }
+  return diffusePacked_;
+}
+
 void LightingStage::begin(const RenderState& s) {
   mode_ = s.lightingMode;
   material_ = s.material.color;
@@ -57,6 +84,13 @@ void LightingStage::begin(const RenderState& s) {
   }
   const std::uint8_t sc[3] = {p.color.r, p.color.g, p.color.b};
   for (int k = 0; k < 3; ++k) specularColour_[k] = sc[k];
+  if (tableExponent_ != exponent_ || tableSpecular_[0] != sc[0] || tableSpecular_[1] != sc[1] ||
+      tableSpecular_[2] != sc[2]) {
+    for (std::uint32_t& v : specularPacked_) v = kUnsetPacked;
+    tableExponent_ = exponent_;
+    for (int k = 0; k < 3; ++k) tableSpecular_[k] = sc[k];
+  }
+  emissivePacked_ = emissive_ | (emissive_ << 10) | (emissive_ << 20);
 }
 
 }  // namespace engine

@@ -70,7 +70,46 @@ class LightingStage {
   }
   const Color& material() const { return material_; }
 
+  // The same colours, from tables: what a normal contributes is reduced to
+  // two numbers (the diffuse factor kd256, 0..256, and n . h, 0..16384, 0
+  // without a highlight); the diffuse part on a base colour is a table by
+  // kd256 and the specular part a table by n . h, each channel in 10 bits of
+  // one word (r | g << 10 | b << 20), so their sum cannot carry between
+  // channels before each is clamped to 255.
+  struct LightKey {
+    std::uint32_t kd256, ks;
+  };
+  LightKey key(const std::int32_t* n) const {
+    LightKey k{0, 0};
+    if (n == nullptr) return k;
+    if (hasDiffuse_) {
+      std::int64_t kd = dot(n, diffuseDir_);
+      kd = kd < 0 ? 0 : (kd > kNormalOne ? kNormalOne : kd);
+      k.kd256 = static_cast<std::uint32_t>((kd * 256 + kNormalOne / 2) >> kNormalShift);
+    }
+    if (hasSpecular_) {
+      const std::int64_t ks = dot(n, half_);
+      k.ks = static_cast<std::uint32_t>(ks < 0 ? 0 : (ks > kNormalOne ? kNormalOne : ks));
+    }
+    return k;
+  }
+  // The diffuse table for base (kept while base and the lights stay).
+  const std::uint32_t* diffuseTable(const Color& base);
+  std::uint32_t shadePacked(const std::uint32_t* diffuse, LightKey k) const {
+    std::uint32_t s = specularPacked_[k.ks];
+    if (s == kUnsetPacked) s = specularPacked_[k.ks] = computeSpecularPacked(k.ks);
+    return diffuse[k.kd256] + s + emissivePacked_;
+  }
+  static void store(std::uint32_t v, std::uint8_t* r, std::uint8_t* g, std::uint8_t* b) {
+    const std::uint32_t cr = v & 1023, cg = (v >> 10) & 1023, cb = v >> 20;
+    *r = static_cast<std::uint8_t>(cr > 255 ? 255 : cr);
+    *g = static_cast<std::uint8_t>(cg > 255 ? 255 : cg);
+    *b = static_cast<std::uint8_t>(cb > 255 ? 255 : cb);
+  }
+
  private:
+  static constexpr std::uint32_t kUnsetPacked = 0xFFFFFFFF;
+  std::uint32_t computeSpecularPacked(std::uint32_t ks) const;
   static std::int64_t dot(const std::int32_t a[3], const std::int32_t b[3]) {
     return (std::int64_t{a[0]} * b[0] + std::int64_t{a[1]} * b[1] + std::int64_t{a[2]} * b[2]) >>
            kNormalShift;
@@ -95,6 +134,16 @@ class LightingStage {
   // (ks / 16384)^exponent_ * 16384 by ks, for powerExponent_ (0: none yet).
   mutable std::uint16_t power_[16385];
   std::uint32_t powerExponent_ = 0;
+  // Specular part by n . h, for tableExponent_ and tableSpecular_.
+  mutable std::uint32_t specularPacked_[16385];
+  std::uint32_t tableExponent_ = 0;
+  std::uint32_t tableSpecular_[3] = {0, 0, 0};
+  std::uint32_t emissivePacked_ = 0;
+  // Diffuse part by kd256 for diffuseBase_ and diffuseKey_ (diffuseValid_).
+  std::uint32_t diffusePacked_[257];
+  bool diffuseValid_ = false;
+  Color diffuseBase_{0, 0, 0, 0};
+  std::uint32_t diffuseKey_[3] = {0, 0, 0};
 };
 
 }  // namespace engine
