@@ -276,11 +276,11 @@ int I3DEngine::lightVertices(Vertex* vertices, const std::uint16_t* indices, std
 }
 
 bool I3DEngine::prepareScratch(std::size_t vertices) {
-  if (prepared_.size() >= vertices && lightTerms_.size() >= vertices && coarse_.size() >= vertices) return true;
+  if (prepared_.size() >= vertices && lightKeys_.size() >= vertices && coarse_.size() >= vertices) return true;
   try {
     if (coarse_.size() < vertices) coarse_.resize(vertices);
     if (prepared_.size() < vertices) prepared_.resize(vertices);
-    if (lightTerms_.size() < vertices) lightTerms_.resize(vertices);
+    if (lightKeys_.size() < vertices) lightKeys_.resize(vertices);
     if (litColour_.size() < vertices) litColour_.resize(vertices);
     if (litStamp_.size() < vertices) litStamp_.assign(vertices, 0);
   } catch (const std::bad_alloc&) {
@@ -382,7 +382,7 @@ int I3DEngine::drawModel(const ModelView& model) {
     transformPoint(m, model.positions[i].x, model.positions[i].y, model.positions[i].z, &x, &y, &z);
     clip_.prepare(x, y, z, &prepared_[i]);
     std::int32_t n[3];
-    lightTerms_[i] = normalTransform.apply(model.normals[i], n) ? lighting_.terms(n) : LightTerms{};
+    lightKeys_[i] = lighting_.key(normalTransform.apply(model.normals[i], n) ? n : nullptr);
   }
   for (std::uint32_t g = 0; g < d.groupCount; ++g) {
     const ModelFaceGroup& group = d.groups[g];
@@ -391,10 +391,12 @@ int I3DEngine::drawModel(const ModelView& model) {
       stamp_ = 1;
     }
     const Color base = (group.flags & MODEL_GROUP_OWN_COLOR) ? group.color : lighting_.material();
+    const std::uint32_t* diffuse = lighting_.diffuseTable(base);
     const TextureImage* tex = (model.partTextures != nullptr && group.part < model.partCount)
                                   ? model.partTextures[group.part]
                                   : nullptr;
     if (tex != nullptr && !tex->hasImage()) tex = nullptr;
+    const bool texCoords = tex != nullptr && d.texCoordCount > 0;  // untextured faces never read them
     TriangleStyle style{};
     style.texturing = tex != nullptr ? Texturing::kModulate : Texturing::kNone;
     style.texture = tex;
@@ -404,36 +406,34 @@ int I3DEngine::drawModel(const ModelView& model) {
     const std::uint32_t end = first + group.faceCount > d.faceCount ? d.faceCount : first + group.faceCount;
     for (std::uint32_t f = first; f < end; ++f) {
       const ModelFace& face = d.faces[f];
+      const std::uint32_t vi[3] = {face.vertex[0], face.vertex[1], face.vertex[2]};
+      // A face the applet broke is skipped, never read out of range.
+      if (vi[0] >= d.vertexCount || vi[1] >= d.vertexCount || vi[2] >= d.vertexCount) continue;
+      const PreparedVertex* p[3] = {&prepared_[vi[0]], &prepared_[vi[1]], &prepared_[vi[2]]};
       style.shading = (face.flags & MODEL_FACE_SMOOTH) ? Shading::kSmooth : Shading::kFlat;
       CornerAttributes attr[3];
-      const PreparedVertex* p[3];
-      const CornerAttributes* a[3];
-      bool valid = true;
+      const CornerAttributes* a[3] = {&attr[0], &attr[1], &attr[2]};
       for (int k = 0; k < 3; ++k) {
-        const std::uint32_t vi = face.vertex[k];
-        if (vi >= d.vertexCount) { valid = false; break; }
+        const std::uint32_t v = vi[k];
         CornerAttributes& c = attr[k];
         c.u = c.v = 0;
-        if (tex != nullptr && d.texCoordCount > 0) {  // untextured faces never read them
+        if (texCoords) {
           const std::uint32_t ti = face.texCoord[k] < d.texCoordCount ? face.texCoord[k] : 0;
           c.u = std::int32_t{model.texCoords[ti].u} * 65536;
           c.v = std::int32_t{model.texCoords[ti].v} * 65536;
         }
-        if (litStamp_[vi] != stamp_) {
+        if (litStamp_[v] != stamp_) {
           std::uint8_t r, gr, b;
-          lighting_.apply(lightTerms_[vi], base, &r, &gr, &b);
-          litColour_[vi] = std::uint32_t{r} | (std::uint32_t{gr} << 8) | (std::uint32_t{b} << 16);
-          litStamp_[vi] = stamp_;
+          LightingStage::store(lighting_.shadePacked(diffuse, lightKeys_[v]), &r, &gr, &b);
+          litColour_[v] = std::uint32_t{r} | (std::uint32_t{gr} << 8) | (std::uint32_t{b} << 16);
+          litStamp_[v] = stamp_;
         }
-        const std::uint32_t lit = litColour_[vi];
+        const std::uint32_t lit = litColour_[v];
         c.r = static_cast<std::uint8_t>(lit);
         c.g = static_cast<std::uint8_t>(lit >> 8);
         c.b = static_cast<std::uint8_t>(lit >> 16);
         c.a = base.a;
-        p[k] = &prepared_[vi];
-        a[k] = &c;
       }
-      if (!valid) continue;  // a face the applet broke is skipped, never read out of range
       if (!clip_.add(p, a, style, frame_)) return ENOMEMORY;
     }
   }

@@ -80,7 +80,7 @@ class I3DEngine {
   LightingStage lighting_;
   SubmittedLists submittedLists_;  // which vertices each submitted list uses
   std::vector<PreparedVertex> prepared_;  // grows only, never per frame once warm
-  std::vector<LightTerms> lightTerms_;
+  std::vector<LightingStage::LightKey> lightKeys_;  // a model vertex's light
   std::vector<CoarsePoint> coarse_;  // a culled list's positions for its winding
   // A model vertex's lit colour for the group being drawn (stamp = group).
   std::vector<std::uint32_t> litColour_;

@@ -33,20 +33,24 @@ std::uint32_t LightingStage::computeSpecularPacked(std::uint32_t ks) const {
 }
 
 const std::uint32_t* LightingStage::diffuseTable(const Color& base) {
-  if (!diffuseValid_ || base.r != diffuseBase_.r || base.g != diffuseBase_.g || base.b != diffuseBase_.b ||
-      diffuseKey_[0] != diffuseColour_[0] || diffuseKey_[1] != diffuseColour_[1] ||
-      diffuseKey_[2] != diffuseColour_[2]) {
-    const std::uint32_t c[3] = {base.r, base.g, base.b};
-    for (std::uint32_t kd = 0; kd <= 256; ++kd) {
-      std::uint32_t packed = 0;
-      for (int k = 0; k < 3; ++k) packed |= ((c[k] * ((kd * diffuseColour_[k]) >> 8)) >> 8) << (10 * k);
-      diffusePacked_[kd] = packed;
+  for (const DiffuseTable& t : diffuseTables_) {
+    if (t.valid && t.base.r == base.r && t.base.g == base.g && t.base.b == base.b &&
+        t.light[0] == diffuseColour_[0] && t.light[1] == diffuseColour_[1] && t.light[2] == diffuseColour_[2]) {
+      return t.packed;
     }
-    diffuseBase_ = base;
-    for (int k = 0; k < 3; ++k) diffuseKey_[k] = diffuseColour_[k];
-    diffuseValid_ = true;
   }
-  return diffusePacked_;
+  DiffuseTable& t = diffuseTables_[nextDiffuseTable_];
+  nextDiffuseTable_ = (nextDiffuseTable_ + 1) % kDiffuseTables;
+  const std::uint32_t c[3] = {base.r, base.g, base.b};
+  for (std::uint32_t kd = 0; kd <= 256; ++kd) {
+    std::uint32_t packed = 0;
+    for (int k = 0; k < 3; ++k) packed |= ((c[k] * ((kd * diffuseColour_[k]) >> 8)) >> 8) << (10 * k);
+    t.packed[kd] = packed;
+  }
+  t.base = base;
+  for (int k = 0; k < 3; ++k) t.light[k] = diffuseColour_[k];
+  t.valid = true;
+  return t.packed;
 }
 
 void LightingStage::begin(const RenderState& s) {

@@ -93,7 +93,7 @@ class LightingStage {
     }
     return k;
   }
-  // The diffuse table for base (kept while base and the lights stay).
+  // The diffuse table for base (kept while base and the light colour stay).
   const std::uint32_t* diffuseTable(const Color& base);
   std::uint32_t shadePacked(const std::uint32_t* diffuse, LightKey k) const {
     std::uint32_t s = specularPacked_[k.ks];
@@ -139,11 +139,17 @@ class LightingStage {
   std::uint32_t tableExponent_ = 0;
   std::uint32_t tableSpecular_[3] = {0, 0, 0};
   std::uint32_t emissivePacked_ = 0;
-  // Diffuse part by kd256 for diffuseBase_ and diffuseKey_ (diffuseValid_).
-  std::uint32_t diffusePacked_[257];
-  bool diffuseValid_ = false;
-  Color diffuseBase_{0, 0, 0, 0};
-  std::uint32_t diffuseKey_[3] = {0, 0, 0};
+  // Diffuse parts by kd256 for the last few base colours (models colour
+  // their groups in turn), each for its base and light colour.
+  struct DiffuseTable {
+    bool valid = false;
+    Color base{0, 0, 0, 0};
+    std::uint32_t light[3] = {0, 0, 0};
+    std::uint32_t packed[257];
+  };
+  static constexpr int kDiffuseTables = 8;
+  DiffuseTable diffuseTables_[kDiffuseTables];
+  int nextDiffuseTable_ = 0;
 };
 
 }  // namespace engine
