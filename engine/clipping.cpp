@@ -1,5 +1,7 @@
 #include "clipping.h"
 
+#include <cstring>
+
 #include "fixed_math.h"
 
 namespace engine {
@@ -155,12 +157,21 @@ bool ClipStage::add(const PreparedVertex* const p[3], const CornerAttributes* co
     if (cullBack_ && !front) return true;
     FrameTriangle* t = frame.push();
     if (t == nullptr) return false;
-    const int order[3] = {0, area2 > 0 ? 1 : 2, area2 > 0 ? 2 : 1};
-    for (int k = 0; k < 3; ++k) {
-      const PreparedVertex& q = *p[order[k]];
-      const CornerAttributes& c = *a[order[k]];
-      t->v[k] = ScreenVertex{q.sx, q.sy, q.w, c.u, c.v, c.r, c.g, c.b, c.a};
-    }
+    // Stored turned to positive area.
+    const int second = area2 > 0 ? 1 : 2;
+    auto put = [&](ScreenVertex& out, int k) {
+      const PreparedVertex& q = *p[k];
+      const CornerAttributes& c = *a[k];
+      out.x = q.sx;
+      out.y = q.sy;
+      out.w = q.w;
+      out.u = c.u;
+      out.v = c.v;
+      std::memcpy(&out.r, &c.r, 4);  // r, g, b, a in both
+    };
+    put(t->v[0], 0);
+    put(t->v[1], second);
+    put(t->v[2], 3 - second);
     t->texture = style.texture;
     t->shading = style.shading;
     t->texturing = style.texturing;

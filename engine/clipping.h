@@ -6,6 +6,7 @@
 #pragma once
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 
 #include "frame_store.h"
@@ -28,6 +29,8 @@ struct CornerAttributes {
   std::int32_t u, v;  // texels 16.16
   std::uint8_t r, g, b, a;
 };
+static_assert(offsetof(CornerAttributes, a) == offsetof(CornerAttributes, r) + 3);
+static_assert(offsetof(ScreenVertex, a) == offsetof(ScreenVertex, r) + 3);
 
 struct TriangleStyle {
   Shading shading;

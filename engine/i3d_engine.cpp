@@ -1,6 +1,7 @@
 #include "i3d_engine.h"
 
 #include <algorithm>
+#include <cstring>
 #include <new>
 #include <type_traits>
 
@@ -422,17 +423,14 @@ int I3DEngine::drawModel(const ModelView& model) {
           c.u = std::int32_t{model.texCoords[ti].u} * 65536;
           c.v = std::int32_t{model.texCoords[ti].v} * 65536;
         }
+        LitColour& lit = litColour_[v];
         if (litStamp_[v] != stamp_) {
-          std::uint8_t r, gr, b;
-          LightingStage::store(lighting_.shadePacked(diffuse, lightKeys_[v]), &r, &gr, &b);
-          litColour_[v] = std::uint32_t{r} | (std::uint32_t{gr} << 8) | (std::uint32_t{b} << 16);
+          LightingStage::store(lighting_.shadePacked(diffuse, lightKeys_[v]), &lit.rgba[0], &lit.rgba[1],
+                               &lit.rgba[2]);
+          lit.rgba[3] = base.a;
           litStamp_[v] = stamp_;
         }
-        const std::uint32_t lit = litColour_[v];
-        c.r = static_cast<std::uint8_t>(lit);
-        c.g = static_cast<std::uint8_t>(lit >> 8);
-        c.b = static_cast<std::uint8_t>(lit >> 16);
-        c.a = base.a;
+        std::memcpy(&c.r, lit.rgba, 4);
       }
       if (!clip_.add(p, a, style, frame_)) return ENOMEMORY;
     }

@@ -83,7 +83,10 @@ class I3DEngine {
   std::vector<LightingStage::LightKey> lightKeys_;  // a model vertex's light
   std::vector<CoarsePoint> coarse_;  // a culled list's positions for its winding
   // A model vertex's lit colour for the group being drawn (stamp = group).
-  std::vector<std::uint32_t> litColour_;
+  struct LitColour {
+    std::uint8_t rgba[4];
+  };
+  std::vector<LitColour> litColour_;
   std::vector<std::uint32_t> litStamp_;
   std::uint32_t stamp_ = 0;
 
