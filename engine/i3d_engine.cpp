@@ -49,6 +49,34 @@ const char* getName(std::int32_t id) {
   }
 }
 
+// Eight indices a step in a 16-byte vector (GCC and Clang vector types, so
+// every target, WebAssembly included, gets its own vector or scalar code).
+std::uint32_t largestIndex(const std::uint16_t* indices, std::uint64_t count) {
+  typedef std::uint16_t Lanes __attribute__((vector_size(16)));
+  Lanes top = {};
+  std::uint64_t i = 0;
+  for (; i + 8 <= count; i += 8) {
+    Lanes v;
+    std::memcpy(&v, indices + i, sizeof v);
+    const Lanes larger = v > top;  // all ones where v is larger
+    top = (v & larger) | (top & ~larger);
+  }
+  std::uint16_t best = 0;
+  for (int k = 0; k < 8; ++k) best = top[k] > best ? top[k] : best;
+  for (; i < count; ++i) best = indices[i] > best ? indices[i] : best;
+  return best;
+}
+
+// One vertex's colour; always inline, so the loops over vertices keep the
+// lighting state in registers.
+[[gnu::always_inline]] inline void lightVertex(const LightingStage& lighting, const NormalTransform& normals,
+                                               const std::uint32_t* diffuse, const VertexNormal& normal,
+                                               Vertex* v) {
+  std::int32_t n[3];
+  const LightingStage::LightKey k = lighting.key(normals.apply(normal, n) ? n : nullptr);
+  LightingStage::store(lighting.shadePacked(diffuse, k), &v->r, &v->g, &v->b);
+}
+
 template <typename T>
 T* arg(intptr_t v) {
   return reinterpret_cast<T*>(v);
@@ -254,24 +282,19 @@ int I3DEngine::lightVertices(Vertex* vertices, const std::uint16_t* indices, std
   lighting_.begin(state_);
   const NormalTransform normalTransform(state_.modelView);
   const std::uint32_t* diffuse = lighting_.diffuseTable(lighting_.material());
-  auto light = [&](std::uint32_t i) __attribute__((always_inline)) {
-    std::int32_t n[3];
-    Vertex& v = vertices[i];
-    const LightingStage::LightKey k = lighting_.key(normalTransform.apply(normals[i], n) ? n : nullptr);
-    LightingStage::store(lighting_.shadePacked(diffuse, k), &v.r, &v.g, &v.b);
-  };
+
   // The call does not say how long the list is; its submission did. A list
   // never submitted may use any vertex below the count.
   const SubmittedList* list = indices != nullptr ? submittedLists_.find(indices, primType) : nullptr;
   if (list == nullptr || list->dense) {
     const std::uint32_t end =
         list == nullptr ? vertexCount : std::min<std::uint32_t>(vertexCount, static_cast<std::uint32_t>(list->used.size()));
-    for (std::uint32_t i = 0; i < end; ++i) light(i);
+    for (std::uint32_t i = 0; i < end; ++i) lightVertex(lighting_, normalTransform, diffuse, normals[i], &vertices[i]);
     return SUCCESS;
   }
   for (const std::uint16_t i : list->used) {
     if (i >= vertexCount) break;  // ascending: the rest are beyond the count too
-    light(i);
+    lightVertex(lighting_, normalTransform, diffuse, normals[i], &vertices[i]);
   }
   return SUCCESS;
 }
@@ -328,8 +351,7 @@ int I3DEngine::draw(const Vertex* vertices, const std::uint16_t* indices,
   if (!listIndexCount(primType, triangleCount, &indexCount)) return EBADPARM;
   if (triangleCount == 0) return SUCCESS;
   if (vertices == nullptr || indices == nullptr) return EBADPARM;
-  std::uint32_t top = 0;
-  for (std::uint64_t i = 0; i < indexCount; ++i) top = indices[i] > top ? indices[i] : top;
+  const std::uint32_t top = largestIndex(indices, indexCount);
   if (top >= vertexCount) return EBADPARM;  // some index is
   if (!beginDraw()) return SUCCESS;  // nothing can show; the frame stays valid
   if (!prepareScratch(std::size_t{top} + 1)) return ENOMEMORY;
@@ -347,21 +369,34 @@ int I3DEngine::draw(const Vertex* vertices, const std::uint16_t* indices,
     style.clockwiseFront = (closed ? closedListOrientation(primType, indices, triangleCount, coarse_.data())
                                    : coarseListOrientation(primType, indices, triangleCount, coarse_.data())) < 0;
   }
-  for (std::uint32_t t = 0; t < triangleCount; ++t) {
-    std::uint16_t c[3];
-    triangleCorners(primType, indices, t, c);
-    const PreparedVertex* p[3] = {&prepared_[c[0]], &prepared_[c[1]], &prepared_[c[2]]};
-    if (!clip_.mayShow(p, style.clockwiseFront)) continue;  // most of a dense mesh
-    CornerAttributes attr[3];
-    const CornerAttributes* a[3];
-    for (int k = 0; k < 3; ++k) {
-      const Vertex& v = vertices[c[k]];
-      attr[k] = CornerAttributes{std::int32_t{v.u} << 16, std::int32_t{v.v} << 16, v.r, v.g, v.b, v.a};
-      a[k] = &attr[k];
+  const PreparedVertex* prepared = prepared_.data();
+  auto addList = [&](auto corners) {
+    for (std::uint32_t t = 0; t < triangleCount; ++t) {
+      std::uint16_t c[3];
+      corners(t, c);
+      const PreparedVertex* p[3] = {&prepared[c[0]], &prepared[c[1]], &prepared[c[2]]};
+      if (!clip_.mayShow(p, style.clockwiseFront)) continue;  // most of a dense mesh
+      CornerAttributes attr[3];
+      const CornerAttributes* a[3];
+      for (int k = 0; k < 3; ++k) {
+        const Vertex& v = vertices[c[k]];
+        attr[k] = CornerAttributes{std::int32_t{v.u} << 16, std::int32_t{v.v} << 16, v.r, v.g, v.b, v.a};
+        a[k] = &attr[k];
+      }
+      if (!clip_.add(p, a, style, frame_)) return false;
     }
-    if (!clip_.add(p, a, style, frame_)) return ENOMEMORY;
+    return true;
+  };
+  // The corner rule of the type chosen once, not per triangle.
+  bool stored = true;
+  if (primType == PRIM_TRIANGLE_FAN) {
+    stored = addList([indices](std::uint32_t t, std::uint16_t c[3]) { triangleCorners(PRIM_TRIANGLE_FAN, indices, t, c); });
+  } else if (primType == PRIM_TRIANGLE_STRIP) {
+    stored = addList([indices](std::uint32_t t, std::uint16_t c[3]) { triangleCorners(PRIM_TRIANGLE_STRIP, indices, t, c); });
+  } else {
+    stored = addList([indices](std::uint32_t t, std::uint16_t c[3]) { triangleCorners(PRIM_TRIANGLE_LIST, indices, t, c); });
   }
-  return SUCCESS;
+  return stored ? SUCCESS : ENOMEMORY;
 }
 
 int I3DEngine::drawModel(const ModelView& model) {
