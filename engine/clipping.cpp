@@ -1,7 +1,5 @@
 #include "clipping.h"
 
-#include <cstring>
-
 #include "fixed_math.h"
 
 namespace engine {
@@ -135,51 +133,11 @@ bool ClipStage::store(const ScreenVertex s[3], const TriangleStyle& style,
   return true;
 }
 
-bool ClipStage::add(const PreparedVertex* const p[3], const CornerAttributes* const a[3],
-                    const TriangleStyle& style, FrameStore& frame) const {
-  if (empty_) return true;
-  if ((p[0]->outcode & p[1]->outcode & p[2]->outcode) != 0) return true;  // wholly outside a plane
-  // Only flat faces are drawn in their mean colour; smooth ones store zero.
-  std::uint8_t flat[4] = {0, 0, 0, 0};
-  if (style.shading == Shading::kFlat) {
-    flat[0] = static_cast<std::uint8_t>((a[0]->r + a[1]->r + a[2]->r) / 3);
-    flat[1] = static_cast<std::uint8_t>((a[0]->g + a[1]->g + a[2]->g) / 3);
-    flat[2] = static_cast<std::uint8_t>((a[0]->b + a[1]->b + a[2]->b) / 3);
-    flat[3] = static_cast<std::uint8_t>((a[0]->a + a[1]->a + a[2]->a) / 3);
-  }
+bool ClipStage::addClipped(const PreparedVertex* const p[3], const CornerAttributes* const a[3],
+                           const TriangleStyle& style, FrameStore& frame) const {
+  std::uint8_t flat[4];
+  flatColour(a, style.shading, flat);
   const std::uint32_t any = p[0]->outcode | p[1]->outcode | p[2]->outcode;
-  if (any == 0) {
-    // store()'s tests and writes, straight from the prepared corners.
-    const std::int64_t area2 = (std::int64_t{p[1]->sx} - p[0]->sx) * (std::int64_t{p[2]->sy} - p[0]->sy) -
-                               (std::int64_t{p[2]->sx} - p[0]->sx) * (std::int64_t{p[1]->sy} - p[0]->sy);
-    if (area2 == 0) return true;
-    const bool front = ((area2 < 0) != mirrored_) != style.clockwiseFront;
-    if (cullBack_ && !front) return true;
-    FrameTriangle* t = frame.push();
-    if (t == nullptr) return false;
-    // Stored turned to positive area.
-    const int second = area2 > 0 ? 1 : 2;
-    auto put = [&](ScreenVertex& out, int k) {
-      const PreparedVertex& q = *p[k];
-      const CornerAttributes& c = *a[k];
-      out.x = q.sx;
-      out.y = q.sy;
-      out.w = q.w;
-      out.u = c.u;
-      out.v = c.v;
-      std::memcpy(&out.r, &c.r, 4);  // r, g, b, a in both
-    };
-    put(t->v[0], 0);
-    put(t->v[1], second);
-    put(t->v[2], 3 - second);
-    t->texture = style.texture;
-    t->shading = style.shading;
-    t->texturing = style.texturing;
-    t->blend = style.blend;
-    t->perspective = style.perspective;
-    for (int i = 0; i < 4; ++i) t->flat[i] = flat[i];
-    return true;
-  }
 
   // Sutherland-Hodgman against each plane a corner lies outside.
   ClipVertex bufA[kMaxPolygon * 2], bufB[kMaxPolygon * 2];

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #include "frame_store.h"
 #include "frame_types.h"
@@ -67,11 +68,25 @@ class ClipStage {
   // centre).
   bool mayShow(const PreparedVertex* const p[3], bool clockwiseFront) const;
 
-  // Clips, projects, culls and stores one triangle. False when the frame is full.
+  // Clips, projects, culls and stores one triangle. False when the frame is
+  // full. A triangle inside every plane (most of them) is stored here, inline
+  // in the per-face loops.
   bool add(const PreparedVertex* const p[3], const CornerAttributes* const a[3],
            const TriangleStyle& style, FrameStore& store) const;
 
  private:
+  // Only flat faces are drawn in their mean colour; smooth ones store zero.
+  static void flatColour(const CornerAttributes* const a[3], Shading shading, std::uint8_t flat[4]) {
+    flat[0] = flat[1] = flat[2] = flat[3] = 0;
+    if (shading != Shading::kFlat) return;
+    flat[0] = static_cast<std::uint8_t>((a[0]->r + a[1]->r + a[2]->r) / 3);
+    flat[1] = static_cast<std::uint8_t>((a[0]->g + a[1]->g + a[2]->g) / 3);
+    flat[2] = static_cast<std::uint8_t>((a[0]->b + a[1]->b + a[2]->b) / 3);
+    flat[3] = static_cast<std::uint8_t>((a[0]->a + a[1]->a + a[2]->a) / 3);
+  }
+  // add() for a triangle with a corner outside some plane.
+  bool addClipped(const PreparedVertex* const p[3], const CornerAttributes* const a[3],
+                  const TriangleStyle& style, FrameStore& store) const;
   struct ClipVertex;
   __int128 distance(int plane, std::int64_t x, std::int64_t y, std::int64_t z) const;
   void project(std::int64_t x, std::int64_t y, std::int64_t z, std::int32_t* sx, std::int32_t* sy,
@@ -106,6 +121,43 @@ inline bool ClipStage::mayShow(const PreparedVertex* const p[3], bool clockwiseF
   const std::int32_t cy = (p[0]->sy + 7) >> 4;
   if (((p[1]->sx + 7) >> 4) == cx && ((p[2]->sx + 7) >> 4) == cx) return false;
   return ((p[1]->sy + 7) >> 4) != cy || ((p[2]->sy + 7) >> 4) != cy;
+}
+
+inline bool ClipStage::add(const PreparedVertex* const p[3], const CornerAttributes* const a[3],
+                           const TriangleStyle& style, FrameStore& frame) const {
+  if (empty_) return true;
+  if ((p[0]->outcode & p[1]->outcode & p[2]->outcode) != 0) return true;  // wholly outside a plane
+  if ((p[0]->outcode | p[1]->outcode | p[2]->outcode) != 0) return addClipped(p, a, style, frame);
+  // store()'s tests and writes, straight from the prepared corners.
+  const std::int64_t area2 = (std::int64_t{p[1]->sx} - p[0]->sx) * (std::int64_t{p[2]->sy} - p[0]->sy) -
+                             (std::int64_t{p[2]->sx} - p[0]->sx) * (std::int64_t{p[1]->sy} - p[0]->sy);
+  if (area2 == 0) return true;
+  const bool front = ((area2 < 0) != mirrored_) != style.clockwiseFront;
+  if (cullBack_ && !front) return true;
+  FrameTriangle* t = frame.push();
+  if (t == nullptr) return false;
+  // Stored turned to positive area.
+  const int second = area2 > 0 ? 1 : 2;
+  auto put = [&](ScreenVertex& out, int k) {
+    const PreparedVertex& q = *p[k];
+    const CornerAttributes& c = *a[k];
+    out.x = q.sx;
+    out.y = q.sy;
+    out.w = q.w;
+    out.u = c.u;
+    out.v = c.v;
+    std::memcpy(&out.r, &c.r, 4);  // r, g, b, a in both
+  };
+  put(t->v[0], 0);
+  put(t->v[1], second);
+  put(t->v[2], 3 - second);
+  t->texture = style.texture;
+  t->shading = style.shading;
+  t->texturing = style.texturing;
+  t->blend = style.blend;
+  t->perspective = style.perspective;
+  flatColour(a, style.shading, t->flat);
+  return true;
 }
 
 }  // namespace engine
