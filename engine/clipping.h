@@ -123,8 +123,9 @@ inline bool ClipStage::mayShow(const PreparedVertex* const p[3], bool clockwiseF
   return ((p[1]->sy + 7) >> 4) != cy || ((p[2]->sy + 7) >> 4) != cy;
 }
 
-inline bool ClipStage::add(const PreparedVertex* const p[3], const CornerAttributes* const a[3],
-                           const TriangleStyle& style, FrameStore& frame) const {
+[[gnu::always_inline]] inline bool ClipStage::add(const PreparedVertex* const p[3],
+                                                  const CornerAttributes* const a[3],
+                                                  const TriangleStyle& style, FrameStore& frame) const {
   if (empty_) return true;
   if ((p[0]->outcode & p[1]->outcode & p[2]->outcode) != 0) return true;  // wholly outside a plane
   if ((p[0]->outcode | p[1]->outcode | p[2]->outcode) != 0) return addClipped(p, a, style, frame);
