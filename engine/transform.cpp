@@ -7,6 +7,19 @@
 
 namespace engine {
 
+void transformPointWide(const Matrix& m, std::int32_t x, std::int32_t y, std::int32_t z, std::int32_t* ox,
+                        std::int32_t* oy, std::int32_t* oz) {
+  auto row = [&](int r) {
+    const __int128 s = __int128{std::int64_t{m.m[r * 4]} * x} +
+                       std::int64_t{m.m[r * 4 + 1]} * y + std::int64_t{m.m[r * 4 + 2]} * z;
+    const __int128 v = (s >> 12) + m.m[r * 4 + 3];
+    return static_cast<std::int32_t>(v > INT32_MAX ? INT32_MAX : (v < INT32_MIN ? INT32_MIN : v));
+  };
+  *ox = row(0);
+  *oy = row(1);
+  *oz = row(2);
+}
+
 bool transformNormal(const Matrix& m, const VertexNormal& n, std::int32_t out[3]) {
   std::int64_t v[3];
   for (int r = 0; r < 3; ++r) {

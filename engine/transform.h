@@ -9,34 +9,31 @@
 
 namespace engine {
 
-inline void transformPoint(const Matrix& m, std::int32_t x, std::int32_t y, std::int32_t z,
-                           std::int32_t* ox, std::int32_t* oy, std::int32_t* oz) {
+// transformPoint for coordinates of any size: 128-bit sums.
+void transformPointWide(const Matrix& m, std::int32_t x, std::int32_t y, std::int32_t z, std::int32_t* ox,
+                        std::int32_t* oy, std::int32_t* oz);
+
+[[gnu::always_inline]] inline void transformPoint(const Matrix& m, std::int32_t x, std::int32_t y,
+                                                  std::int32_t z, std::int32_t* ox, std::int32_t* oy,
+                                                  std::int32_t* oz) {
   // Three products of 32-bit values can pass 64 bits; the sum is taken wider,
   // unless every coordinate is below 2^29 (each product then below 2^60).
   auto small = [](std::int32_t c) {
     return static_cast<std::uint32_t>(c) + (1u << 29) < (1u << 30);
   };
-  if (small(x) && small(y) && small(z)) {
-    auto row64 = [&](int r) {
-      const std::int64_t s = std::int64_t{m.m[r * 4]} * x + std::int64_t{m.m[r * 4 + 1]} * y +
-                             std::int64_t{m.m[r * 4 + 2]} * z;
-      const std::int64_t v = (s >> 12) + m.m[r * 4 + 3];
-      return static_cast<std::int32_t>(v > INT32_MAX ? INT32_MAX : (v < INT32_MIN ? INT32_MIN : v));
-    };
-    *ox = row64(0);
-    *oy = row64(1);
-    *oz = row64(2);
+  if (!(small(x) && small(y) && small(z))) {
+    transformPointWide(m, x, y, z, ox, oy, oz);
     return;
   }
-  auto row = [&](int r) {
-    const __int128 s = __int128{std::int64_t{m.m[r * 4]} * x} +
-                       std::int64_t{m.m[r * 4 + 1]} * y + std::int64_t{m.m[r * 4 + 2]} * z;
-    const __int128 v = (s >> 12) + m.m[r * 4 + 3];
+  auto row64 = [&](int r) {
+    const std::int64_t s = std::int64_t{m.m[r * 4]} * x + std::int64_t{m.m[r * 4 + 1]} * y +
+                           std::int64_t{m.m[r * 4 + 2]} * z;
+    const std::int64_t v = (s >> 12) + m.m[r * 4 + 3];
     return static_cast<std::int32_t>(v > INT32_MAX ? INT32_MAX : (v < INT32_MIN ? INT32_MIN : v));
   };
-  *ox = row(0);
-  *oy = row(1);
-  *oz = row(2);
+  *ox = row64(0);
+  *oy = row64(1);
+  *oz = row64(2);
 }
 
 // The normal under the matrix's 3x3 part, rescaled to 16384 = 1.0; false
