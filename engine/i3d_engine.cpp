@@ -58,7 +58,7 @@ std::uint32_t largestIndex(const std::uint16_t* indices, std::uint64_t count) {
   for (; i + 8 <= count; i += 8) {
     Lanes v;
     std::memcpy(&v, indices + i, sizeof v);
-    const Lanes larger = v > top;  // all ones where v is larger
+    const Lanes larger = (Lanes)(v > top);  // all ones where v is larger
     top = (v & larger) | (top & ~larger);
   }
   std::uint16_t best = 0;
