@@ -268,7 +268,7 @@ int I3DEngine::computeNormals(VertexNormal* out, const std::uint16_t* indices,
   int status = EFAILED;
   if (host_.injectFault("I3D_ComputeNormals", &status)) return status;
   const int result = computeListNormals(out, indices, triangleCount, positions, primType);
-  if (result != SUCCESS) return result;
+  if (result != SUCCESS || indices == nullptr) return result;  // no list to remember
   return submittedLists_.record(indices, triangleCount, primType) ? SUCCESS : ENOMEMORY;
 }
 

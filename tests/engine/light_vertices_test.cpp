@@ -46,6 +46,18 @@ TEST_P(LightVerticesTest, WritesOnlyTheVerticesOfItsList) {
   }
 }
 
+TEST_F(EngineFixture, EmptyListIsSubmittedAndLightsNoVertex) {
+  const Vector positions[3] = {{0, 0, 0x100000}, {0x10000, 0, 0x100000}, {0, 0x10000, 0x100000}};
+  VertexNormal normals[3] = {};
+  EXPECT_EQ(I3D_ComputeNormals(i3d, normals, nullptr, 0, positions, PRIM_TRIANGLE_LIST), SUCCESS);
+  const std::uint16_t idx[3] = {0, 1, 2};
+  ASSERT_EQ(I3D_ComputeNormals(i3d, normals, idx, 0, positions, PRIM_TRIANGLE_LIST), SUCCESS);
+  Vertex v[3] = {};
+  for (Vertex& x : v) x.r = 7;
+  ASSERT_EQ(I3D_LightVertices(i3d, v, idx, 3, normals, PRIM_TRIANGLE_LIST), SUCCESS);
+  for (const Vertex& x : v) EXPECT_EQ(x.r, 7);
+}
+
 const ListCase kLists[] = {
     {"ListOfFirstThree", PRIM_TRIANGLE_LIST, {0, 1, 2}, 1, {true, true, true, false, false, false}},
     {"ListOfLastThree", PRIM_TRIANGLE_LIST, {3, 4, 5}, 1, {false, false, false, true, true, true}},
