@@ -2,6 +2,8 @@
 // pictures the engine drew before its vertex path was reworked (FNV-1a of
 // every RGB565 word, recorded from that engine). Any change to transform,
 // lighting, winding, culling or the per-face work that moves a pixel fails.
+// A change that moves pixels on purpose (and says which and why) records the
+// new hashes, which each failure prints.
 #include <gtest/gtest.h>
 
 #include <cstdint>
