@@ -23,7 +23,7 @@ std::uint16_t LightingStage::computePower(std::int64_t ks) const {
 }
 
 std::uint32_t LightingStage::computeSpecularPacked(std::uint32_t ks) const {
-  if (ks == 0) return 0;  // no highlight (terms() adds none for n . h <= 0)
+  if (ks == 0) return 0;  // no highlight for n . h <= 0
   const std::int64_t p = specularPower(ks);
   std::uint32_t packed = 0;
   for (int k = 0; k < 3; ++k) {

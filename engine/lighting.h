@@ -22,60 +22,20 @@
 
 namespace engine {
 
-// A vertex's light, independent of the colour it is applied to.
-struct LightTerms {
-  std::uint32_t diffuse[3];   // multiplier per channel, 256 = 1.0
-  std::uint32_t specular[3];  // added per channel, 0..255
-};
-
 class LightingStage {
  public:
   // Takes the lights, mode and material of the state (once per call).
   void begin(const RenderState& state);
-  // n: unit eye-space normal, 16384 = 1.0.
-  LightTerms terms(const std::int32_t n[3]) const {
-    LightTerms t{};
-    if (hasDiffuse_) {
-      std::int64_t kd = dot(n, diffuseDir_);
-      if (kd < 0) kd = 0;
-      if (kd > kNormalOne) kd = kNormalOne;
-      const std::uint32_t kd256 = static_cast<std::uint32_t>((kd * 256 + kNormalOne / 2) >> kNormalShift);
-      for (int k = 0; k < 3; ++k) t.diffuse[k] = (kd256 * diffuseColour_[k]) >> 8;
-    }
-    if (hasSpecular_) {
-      std::int64_t ks = dot(n, half_);
-      if (ks > 0) {
-        if (ks > kNormalOne) ks = kNormalOne;
-        const std::int64_t s = specularPower(ks);
-        for (int k = 0; k < 3; ++k) {
-          t.specular[k] = static_cast<std::uint32_t>((s * specularColour_[k]) >> kNormalShift);
-        }
-      }
-    }
-    return t;
-  }
-  // The lit colour of a vertex with normal n (none: facing no light) on base.
-  void shade(const std::int32_t* n, const Color& base, std::uint8_t* r, std::uint8_t* g,
-             std::uint8_t* b) const {
-    apply(n != nullptr ? terms(n) : LightTerms{}, base, r, g, b);
-  }
-  void apply(const LightTerms& t, const Color& base, std::uint8_t* r, std::uint8_t* g,
-             std::uint8_t* b) const {
-    const std::uint32_t c[3] = {base.r, base.g, base.b};
-    std::uint8_t* out[3] = {r, g, b};
-    for (int k = 0; k < 3; ++k) {
-      const std::uint32_t v = ((c[k] * t.diffuse[k]) >> 8) + t.specular[k] + emissive_;
-      *out[k] = static_cast<std::uint8_t>(v > 255 ? 255 : v);
-    }
-  }
   const Color& material() const { return material_; }
 
-  // The same colours, from tables: what a normal contributes is reduced to
-  // two numbers (the diffuse factor kd256, 0..256, and n . h, 0..16384, 0
-  // without a highlight); the diffuse part on a base colour is a table by
-  // kd256 and the specular part a table by n . h, each channel in 10 bits of
-  // one word (r | g << 10 | b << 20), so their sum cannot carry between
-  // channels before each is clamped to 255.
+  // The colours come from tables: what a normal n (unit, eye space,
+  // 16384 = 1.0) contributes is reduced to two numbers (the diffuse factor
+  // kd256, 0..256, and n . h, 0..16384, 0 without a highlight); the diffuse
+  // part on a base colour, ((base x ((kd256 x light) >> 8)) >> 8), is a table
+  // by kd256 and the specular part, (power x specular colour) >> 14, a table
+  // by n . h, each channel in 10 bits of one word (r | g << 10 | b << 20), so
+  // their sum with the emissive value cannot carry between channels before
+  // each is clamped to 255.
   struct LightKey {
     std::uint32_t kd256, ks;
   };
