@@ -255,9 +255,9 @@ int I3DEngine::transformVertices(Vertex* out, const Vector* in, std::uint32_t co
   if (host_.injectFault("I3D_TransformVertices", &status)) return status;
   if (count == 0) return SUCCESS;
   if (out == nullptr || in == nullptr) return EBADPARM;
-  const Matrix m = state_.modelView;
+  const PointTransform transform(state_.modelView);
   for (std::uint32_t i = 0; i < count; ++i) {
-    transformPoint(m, in[i].x, in[i].y, in[i].z, &out[i].x, &out[i].y, &out[i].z);
+    transform.apply(in[i].x, in[i].y, in[i].z, &out[i].x, &out[i].y, &out[i].z);
   }
   return SUCCESS;
 }
@@ -413,9 +413,10 @@ int I3DEngine::drawModel(const ModelView& model) {
   const Matrix& m = *model.transform;
   lighting_.begin(state_);
   const NormalTransform normalTransform(m);
+  const PointTransform transform(m);
   for (std::uint32_t i = 0; i < d.vertexCount; ++i) {
     std::int32_t x, y, z;
-    transformPoint(m, model.positions[i].x, model.positions[i].y, model.positions[i].z, &x, &y, &z);
+    transform.apply(model.positions[i].x, model.positions[i].y, model.positions[i].z, &x, &y, &z);
     clip_.prepare(x, y, z, &prepared_[i]);
     std::int32_t n[3];
     lightKeys_[i] = lighting_.key(normalTransform.apply(model.normals[i], n) ? n : nullptr);

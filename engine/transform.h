@@ -36,6 +36,49 @@ void transformPointWide(const Matrix& m, std::int32_t x, std::int32_t y, std::in
   *oz = row64(2);
 }
 
+// Positions of one call under one matrix. When no row can leave 32 bits for
+// coordinates below 2^29 (sum of |m| x 2^29 / 4096 plus |translation| below
+// 2^31: every matrix the demo builds), those coordinates skip the clamps;
+// the result is transformPoint's either way.
+class PointTransform {
+ public:
+  explicit PointTransform(const Matrix& m) : m_(m) {
+    unclamped_ = true;
+    for (int r = 0; r < 3; ++r) {
+      std::int64_t bound = 0;
+      for (int c = 0; c < 3; ++c) {
+        const std::int64_t v = m.m[r * 4 + c];
+        bound += v < 0 ? -v : v;
+      }
+      const std::int64_t t = m.m[r * 4 + 3];
+      bound = bound * (std::int64_t{1} << 17) + (t < 0 ? -t : t);
+      if (bound >= (std::int64_t{1} << 31) - 1) unclamped_ = false;
+    }
+  }
+  [[gnu::always_inline]] void apply(std::int32_t x, std::int32_t y, std::int32_t z, std::int32_t* ox,
+                                    std::int32_t* oy, std::int32_t* oz) const {
+    auto small = [](std::int32_t c) {
+      return static_cast<std::uint32_t>(c) + (1u << 29) < (1u << 30);
+    };
+    if (!unclamped_ || !(small(x) && small(y) && small(z))) {
+      transformPoint(m_, x, y, z, ox, oy, oz);
+      return;
+    }
+    auto row = [&](int r) {
+      const std::int64_t s = std::int64_t{m_.m[r * 4]} * x + std::int64_t{m_.m[r * 4 + 1]} * y +
+                             std::int64_t{m_.m[r * 4 + 2]} * z;
+      return static_cast<std::int32_t>((s >> 12) + m_.m[r * 4 + 3]);
+    };
+    *ox = row(0);
+    *oy = row(1);
+    *oz = row(2);
+  }
+
+ private:
+  Matrix m_;
+  bool unclamped_ = false;
+};
+
 // The normal under the matrix's 3x3 part, rescaled to 16384 = 1.0; false
 // when it vanishes (zero normal or singular matrix).
 bool transformNormal(const Matrix& m, const VertexNormal& n, std::int32_t out[3]);
