@@ -49,6 +49,15 @@ NormalTransform::NormalTransform(const Matrix& m) : m_(m) {
   if (length == 0) return;
   inverseScale_ = (std::int64_t{1} << 30) / length;
   uniform_ = inverseScale_ > 0 && inverseScale_ < (std::int64_t{1} << 31);
+  // Each scaled entry below 2^46 keeps a normal's three products (int16
+  // components) and their sum inside 64 bits.
+  for (int r = 0; r < 3 && uniform_; ++r) {
+    for (int c = 0; c < 3; ++c) {
+      const __int128 v = __int128{m.m[r * 4 + c]} * inverseScale_;
+      if (v >= (__int128{1} << 46) || v <= -(__int128{1} << 46)) uniform_ = false;
+      scaled_[r][c] = static_cast<std::int64_t>(v);
+    }
+  }
 }
 
 bool listIndexCount(std::int32_t primType, std::uint32_t triangleCount, std::uint64_t* indexCount) {

@@ -91,10 +91,11 @@ class NormalTransform {
   explicit NormalTransform(const Matrix& m);
   bool apply(const VertexNormal& n, std::int32_t out[3]) const {
     if (!uniform_) return transformNormal(m_, n, out);
+    // (sum of m x n) x inverseScale == sum of (m x inverseScale) x n exactly:
+    // the scaled matrix, made once, saves three products per normal.
     for (int r = 0; r < 3; ++r) {
-      const std::int64_t v = std::int64_t{m_.m[r * 4]} * n.x + std::int64_t{m_.m[r * 4 + 1]} * n.y +
-                             std::int64_t{m_.m[r * 4 + 2]} * n.z;
-      out[r] = static_cast<std::int32_t>((v * inverseScale_) >> 30);
+      const std::int64_t v = scaled_[r][0] * n.x + scaled_[r][1] * n.y + scaled_[r][2] * n.z;
+      out[r] = static_cast<std::int32_t>(v >> 30);
     }
     return (out[0] | out[1] | out[2]) != 0;
   }
@@ -103,6 +104,7 @@ class NormalTransform {
   Matrix m_;
   bool uniform_ = false;
   std::int64_t inverseScale_ = 0;  // 2^30 / column length
+  std::int64_t scaled_[3][3] = {};  // the 3x3 part times inverseScale_
 };
 
 // Number of triangles an index list of the primitive type holds for
