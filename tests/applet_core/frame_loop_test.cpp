@@ -304,5 +304,19 @@ TEST_F(FrameLoopTest, AnyKeyOnAPageRestartsALoopStoppedByAFailedArming) {
   EXPECT_EQ(app->helpShown, 1);
 }
 
+TEST_F(FrameLoopTest, AFrameThatComesBackAfterTheStopDrawsNothingAndSchedulesNothing) {
+  enterPage(3, 8);
+  handset.advance(30);
+  ASSERT_TRUE(handset.sendEvent(EVT_APP_STOP));
+  const std::vector<std::uint16_t> screen = Screen(handset);
+  for (int16 type : {FRAME_EVENT_DONE, FRAME_EVENT_ERROR}) {
+    const FrameEvent event = MakeFrameEvent(type);
+    OnFrameEvent(app, &event);
+  }
+  EXPECT_EQ(app->frameTimer.pfnCancel, nullptr);
+  EXPECT_EQ(framesDuring(100), 0u);
+  EXPECT_EQ(Screen(handset), screen);
+}
+
 }  // namespace
 }  // namespace quandrix_test
