@@ -1,0 +1,107 @@
+#include "host/output_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <vector>
+
+namespace host {
+namespace {
+
+std::vector<std::string> components(const std::string& path) {
+  std::vector<std::string> parts;
+  std::size_t start = 0;
+  for (;;) {
+    const std::size_t slash = path.find('/', start);
+    parts.push_back(path.substr(start, slash == std::string::npos ? std::string::npos : slash - start));
+    if (slash == std::string::npos) break;
+    start = slash + 1;
+  }
+  return parts;
+}
+
+const char* kindOf(mode_t mode) {
+  if (S_ISDIR(mode)) return "is a directory";
+  if (S_ISFIFO(mode)) return "is a FIFO, not a regular file";
+  if (S_ISCHR(mode) || S_ISBLK(mode)) return "is a device, not a regular file";
+  return "is not a regular file";
+}
+
+// Steps into sub-folder `name` of dir (made if missing) without following
+// a link. The new descriptor, or -1 with errno set.
+int enterFolder(int dir, const std::string& name) {
+  if (::mkdirat(dir, name.c_str(), 0777) != 0 && errno != EEXIST) return -1;
+  return ::openat(dir, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+}
+
+int openInside(const std::string& folder, const std::string& relativePath,
+               const std::string& shown, std::string* error) {
+  const auto fail = [&](const std::string& why) {
+    if (error != nullptr) *error = "cannot write " + shown + ": " + why;
+    return -1;
+  };
+  const std::vector<std::string> parts = components(relativePath);
+  for (const std::string& part : parts) {
+    if (part.empty() || part == "." || part == "..") return fail("not a plain relative path");
+  }
+  int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dir < 0) return fail(std::strerror(errno));
+  for (std::size_t i = 0; i + 1 < parts.size(); ++i) {
+    const int next = enterFolder(dir, parts[i]);
+    const int saved = errno;
+    ::close(dir);
+    if (next < 0) {
+      // ELOOP: a link; ENOTDIR: a file where a folder is needed.
+      return fail(parts[i] + (saved == ELOOP     ? " is a symbolic link"
+                              : saved == ENOTDIR ? " is not a folder"
+                                                 : std::string(": ") + std::strerror(saved)));
+    }
+    dir = next;
+  }
+  // No O_TRUNC: the type is checked first. O_NONBLOCK: a FIFO with no
+  // reader fails at once (ENXIO) instead of waiting for one.
+  const int fd = ::openat(dir, parts.back().c_str(),
+                          O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0644);
+  const int saved = errno;
+  ::close(dir);
+  if (fd < 0) {
+    return fail(saved == ELOOP   ? "is a symbolic link"
+                : saved == ENXIO ? "is a FIFO, not a regular file"
+                                 : std::strerror(saved));
+  }
+  struct stat info {};
+  if (::fstat(fd, &info) != 0) {
+    const int err = errno;
+    ::close(fd);
+    return fail(std::strerror(err));
+  }
+  if (!S_ISREG(info.st_mode)) {
+    ::close(fd);
+    return fail(kindOf(info.st_mode));
+  }
+  const int flags = ::fcntl(fd, F_GETFL);
+  if (::ftruncate(fd, 0) != 0 || flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+    const int err = errno;
+    ::close(fd);
+    return fail(std::strerror(err));
+  }
+  return fd;
+}
+
+}  // namespace
+
+int openOutputFileInside(const std::string& folder, const std::string& relativePath,
+                         std::string* error) {
+  return openInside(folder, relativePath, folder + "/" + relativePath, error);
+}
+
+int openOutputFile(const std::string& path, std::string* error) {
+  const std::size_t slash = path.find_last_of('/');
+  if (slash == std::string::npos) return openInside(".", path, path, error);
+  return openInside(slash == 0 ? "/" : path.substr(0, slash), path.substr(slash + 1), path, error);
+}
+
+}  // namespace host
