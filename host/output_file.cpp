@@ -37,6 +37,14 @@ int enterFolder(int dir, const std::string& name) {
   return ::openat(dir, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
 }
 
+// Why `name` in dir could not be entered as a folder.
+std::string whatStandsThere(int dir, const std::string& name) {
+  struct stat info {};
+  if (::fstatat(dir, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(info.st_mode))
+    return " is a symbolic link";
+  return " is not a folder";
+}
+
 int openInside(const std::string& folder, const std::string& relativePath,
                const std::string& shown, std::string* error) {
   const auto fail = [&](const std::string& why) {
@@ -52,13 +60,13 @@ int openInside(const std::string& folder, const std::string& relativePath,
   for (std::size_t i = 0; i + 1 < parts.size(); ++i) {
     const int next = enterFolder(dir, parts[i]);
     const int saved = errno;
+    // ELOOP or ENOTDIR: a link or a file stands where a folder must be.
+    const std::string why = next >= 0 ? std::string()
+                            : saved == ELOOP || saved == ENOTDIR
+                                ? parts[i] + whatStandsThere(dir, parts[i])
+                                : parts[i] + ": " + std::strerror(saved);
     ::close(dir);
-    if (next < 0) {
-      // ELOOP: a link; ENOTDIR: a file where a folder is needed.
-      return fail(parts[i] + (saved == ELOOP     ? " is a symbolic link"
-                              : saved == ENOTDIR ? " is not a folder"
-                                                 : std::string(": ") + std::strerror(saved)));
-    }
+    if (next < 0) return fail(why);
     dir = next;
   }
   // No O_TRUNC: the type is checked first. O_NONBLOCK: a FIFO with no
