@@ -1,6 +1,7 @@
 #include "host/module_loader.h"
 
 #include <dlfcn.h>
+#include <sys/stat.h>
 
 namespace host {
 
@@ -8,6 +9,18 @@ SharedModule::~SharedModule() { close(); }
 
 bool SharedModule::open(const std::string& path, std::string* error) {
   close();
+  // dlopen would wait on a FIFO with no writer; a path (not a bare name
+  // from the library search path) must reach a regular file.
+  struct stat info {};
+  if (path.find('/') != std::string::npos && ::stat(path.c_str(), &info) == 0 &&
+      !S_ISREG(info.st_mode)) {
+    if (error != nullptr) {
+      *error = path + (S_ISDIR(info.st_mode)    ? ": is a directory"
+                       : S_ISFIFO(info.st_mode) ? ": is a FIFO, not a regular file"
+                                                : ": is not a regular file");
+    }
+    return false;
+  }
   handle_ = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
   if (handle_ == nullptr) {
     if (error != nullptr) *error = dlerror();

@@ -66,6 +66,21 @@ TEST_P(ScriptFileKind, IsRefusedBeforeAnythingRuns) {
 INSTANTIATE_TEST_SUITE_P(Kinds, ScriptFileKind, ::testing::ValuesIn(outside_files::kCases),
                          [](const auto& info) { return outside_files::caseName(info.param); });
 
+TEST(HeadlessModuleFile, AFifoAsTheModuleIsRefusedNotWaitedOn) {
+  const fs::path dir = testFolder("module_fifo");
+  ASSERT_EQ(::mkfifo((dir / "module.so").c_str(), 0644), 0);
+  std::ofstream(dir / "script.txt") << "state\n";
+  const std::string command = std::string("'") + QUANDRIX_PROGRAM + "' --headless --script '" +
+                              (dir / "script.txt").string() + "' --module '" +
+                              (dir / "module.so").string() + "' >/dev/null 2>'" +
+                              (dir / "stderr").string() + "'";
+  const int raw = std::system(command.c_str());
+  EXPECT_EQ(WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, 1);
+  EXPECT_NE(readText(dir / "stderr").find("module.so: is a FIFO"), std::string::npos)
+      << readText(dir / "stderr");
+  fs::remove_all(dir);
+}
+
 TEST(HeadlessScriptWords, AnOverlongWordIsQuotedOnlyInPart) {
   const fs::path dir = testFolder("long_word");
   std::ofstream(dir / "script.txt") << "wait 10\nkey " << std::string(100000, 'A') << "\n";
