@@ -11,12 +11,16 @@
 namespace host {
 namespace {
 
+// The path's names; empty and "." parts name the folder they are in, as
+// for any path ("a//b", "./b").
 std::vector<std::string> components(const std::string& path) {
   std::vector<std::string> parts;
   std::size_t start = 0;
   for (;;) {
     const std::size_t slash = path.find('/', start);
-    parts.push_back(path.substr(start, slash == std::string::npos ? std::string::npos : slash - start));
+    std::string part =
+        path.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
+    if (!part.empty() && part != ".") parts.push_back(std::move(part));
     if (slash == std::string::npos) break;
     start = slash + 1;
   }
@@ -52,8 +56,10 @@ int openInside(const std::string& folder, const std::string& relativePath,
     return -1;
   };
   const std::vector<std::string> parts = components(relativePath);
+  if (parts.empty() || relativePath.front() == '/' || relativePath.back() == '/')
+    return fail("not a relative file name");
   for (const std::string& part : parts) {
-    if (part.empty() || part == "." || part == "..") return fail("not a plain relative path");
+    if (part == "..") return fail("\"..\" is not allowed");
   }
   int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (dir < 0) return fail(std::strerror(errno));

@@ -9,8 +9,8 @@
 namespace host {
 
 // Opens folder/relativePath for writing, creating missing sub-folders. No
-// component of relativePath may be a link, "..", or empty; the folder
-// itself is taken as given. The descriptor (the file emptied), or -1 with
+// component of relativePath may be a link or ".."; the folder itself is
+// taken as given. The descriptor (the file emptied), or -1 with
 // *error set.
 int openOutputFileInside(const std::string& folder, const std::string& relativePath,
                          std::string* error);

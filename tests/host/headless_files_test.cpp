@@ -147,6 +147,16 @@ TEST_P(ShotTarget, IsRefusedAndNothingIsWrittenOutside) {
   }
 }
 
+TEST(HeadlessShot, PlainRelativePathsStillWriteInsideOut) {
+  const fs::path dir = testFolder("plain_paths");
+  std::ofstream(dir / "script.txt") << "wait 10\nshot ./dot.png\nshot a//b.png\nshot x/./y/z.png\n";
+  const Result r = runScript(dir, dir / "script.txt");
+  EXPECT_EQ(r.status, 0) << r.err;
+  for (const char* file : {"dot.png", "a/b.png", "x/y/z.png"})
+    EXPECT_TRUE(fs::is_regular_file(dir / "out" / file)) << file;
+  fs::remove_all(dir);
+}
+
 INSTANTIATE_TEST_SUITE_P(Targets, ShotTarget, ::testing::ValuesIn(kShotCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
