@@ -9,6 +9,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "host/file_kind.h"
+
 namespace host {
 namespace {
 
@@ -26,14 +28,6 @@ class FileDescriptor {
   int fd_;
 };
 
-const char* kindOf(mode_t mode) {
-  if (S_ISDIR(mode)) return "is a directory";
-  if (S_ISFIFO(mode)) return "is a FIFO, not a regular file";
-  if (S_ISCHR(mode) || S_ISBLK(mode)) return "is a device, not a regular file";
-  if (S_ISSOCK(mode)) return "is a socket, not a regular file";
-  return "is not a regular file";
-}
-
 template <typename Buffer>
 bool readInto(const std::string& path, std::size_t maxBytes, Buffer* out, std::string* error) {
   const auto fail = [&](const std::string& why) {
@@ -46,7 +40,7 @@ bool readInto(const std::string& path, std::size_t maxBytes, Buffer* out, std::s
   if (file.get() < 0) return fail(std::string("cannot open: ") + std::strerror(errno));
   struct stat info {};
   if (::fstat(file.get(), &info) != 0) return fail(std::string("cannot stat: ") + std::strerror(errno));
-  if (!S_ISREG(info.st_mode)) return fail(kindOf(info.st_mode));
+  if (!S_ISREG(info.st_mode)) return fail(notRegularFileReason(info.st_mode));
   const std::string tooLarge = "larger than " + describeSize(maxBytes);
   if (info.st_size < 0 || static_cast<std::uintmax_t>(info.st_size) > maxBytes) return fail(tooLarge);
 

@@ -3,6 +3,8 @@
 #include <dlfcn.h>
 #include <sys/stat.h>
 
+#include "host/file_kind.h"
+
 namespace host {
 
 SharedModule::~SharedModule() { close(); }
@@ -14,11 +16,7 @@ bool SharedModule::open(const std::string& path, std::string* error) {
   struct stat info {};
   if (path.find('/') != std::string::npos && ::stat(path.c_str(), &info) == 0 &&
       !S_ISREG(info.st_mode)) {
-    if (error != nullptr) {
-      *error = path + (S_ISDIR(info.st_mode)    ? ": is a directory"
-                       : S_ISFIFO(info.st_mode) ? ": is a FIFO, not a regular file"
-                                                : ": is not a regular file");
-    }
+    if (error != nullptr) *error = path + ": " + notRegularFileReason(info.st_mode);
     return false;
   }
   handle_ = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);

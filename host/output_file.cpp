@@ -8,6 +8,8 @@
 #include <cstring>
 #include <vector>
 
+#include "host/file_kind.h"
+
 namespace host {
 namespace {
 
@@ -25,13 +27,6 @@ std::vector<std::string> components(const std::string& path) {
     start = slash + 1;
   }
   return parts;
-}
-
-const char* kindOf(mode_t mode) {
-  if (S_ISDIR(mode)) return "is a directory";
-  if (S_ISFIFO(mode)) return "is a FIFO, not a regular file";
-  if (S_ISCHR(mode) || S_ISBLK(mode)) return "is a device, not a regular file";
-  return "is not a regular file";
 }
 
 // Steps into sub-folder `name` of dir (made if missing) without following
@@ -75,8 +70,16 @@ int openInside(const std::string& folder, const std::string& relativePath,
     if (next < 0) return fail(why);
     dir = next;
   }
-  // No O_TRUNC: the type is checked first. O_NONBLOCK: a FIFO with no
-  // reader fails at once (ENXIO) instead of waiting for one.
+  // Whatever stands there that is not a regular file is refused unopened
+  // (opening a device can act on it). The check is repeated on what is
+  // opened: no O_TRUNC until then. O_NONBLOCK: a FIFO with no reader fails
+  // at once (ENXIO) instead of waiting for one.
+  struct stat before {};
+  if (::fstatat(dir, parts.back().c_str(), &before, AT_SYMLINK_NOFOLLOW) == 0 &&
+      !S_ISREG(before.st_mode)) {
+    ::close(dir);
+    return fail(notRegularFileReason(before.st_mode));
+  }
   const int fd = ::openat(dir, parts.back().c_str(),
                           O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0644);
   const int saved = errno;
@@ -94,7 +97,7 @@ int openInside(const std::string& folder, const std::string& relativePath,
   }
   if (!S_ISREG(info.st_mode)) {
     ::close(fd);
-    return fail(kindOf(info.st_mode));
+    return fail(notRegularFileReason(info.st_mode));
   }
   const int flags = ::fcntl(fd, F_GETFL);
   if (::ftruncate(fd, 0) != 0 || flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {

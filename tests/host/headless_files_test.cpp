@@ -149,11 +149,13 @@ TEST_P(ShotTarget, IsRefusedAndNothingIsWrittenOutside) {
 
 TEST(HeadlessShot, PlainRelativePathsStillWriteInsideOut) {
   const fs::path dir = testFolder("plain_paths");
+  std::ofstream(dir / "out" / "dot.png") << std::string(1 << 20, 'x');  // replaced whole
   std::ofstream(dir / "script.txt") << "wait 10\nshot ./dot.png\nshot a//b.png\nshot x/./y/z.png\n";
   const Result r = runScript(dir, dir / "script.txt");
   EXPECT_EQ(r.status, 0) << r.err;
   for (const char* file : {"dot.png", "a/b.png", "x/y/z.png"})
     EXPECT_TRUE(fs::is_regular_file(dir / "out" / file)) << file;
+  EXPECT_EQ(fs::file_size(dir / "out" / "dot.png"), fs::file_size(dir / "out" / "a" / "b.png"));
   fs::remove_all(dir);
 }
 
