@@ -293,6 +293,12 @@ bool Handset::writeScreenPng(const std::string& path, std::string* error) const 
   return writeRgb565Png(path, screenPixels(), screenWidth(), screenHeight(), error);
 }
 
+bool Handset::writeScreenPngInside(const std::string& folder, const std::string& relativePath,
+                                   std::string* error) const {
+  return writeRgb565PngInside(folder, relativePath, screenPixels(), screenWidth(), screenHeight(),
+                              error);
+}
+
 IShell* Handset::shell() const { return &impl_->shell; }
 
 }  // namespace host

@@ -82,6 +82,10 @@ class Handset {
   const std::uint16_t* screenPixels() const;
   std::uint32_t screenPixelRgb(int x, int y) const;  // 0xRRGGBB
   bool writeScreenPng(const std::string& path, std::string* error = nullptr) const;
+  // folder/relativePath with no link followed inside the folder (see
+  // host/output_file.h); sub-folders are created.
+  bool writeScreenPngInside(const std::string& folder, const std::string& relativePath,
+                            std::string* error = nullptr) const;
 
   // The shell, for tests that create platform or engine objects directly.
   IShell* shell() const;

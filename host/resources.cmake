@@ -2,7 +2,7 @@
 # paths are relative to this file.
 
 add_library(quandrix_resource_file STATIC ${CMAKE_CURRENT_LIST_DIR}/resource_file.cpp)
-target_link_libraries(quandrix_resource_file PUBLIC quandrix_platform)
+target_link_libraries(quandrix_resource_file PUBLIC quandrix_platform quandrix_files)
 
 # DejaVu Sans from fonts-dejavu-core, baked by tools/fontbake at build time.
 set(QUANDRIX_FONT_DIR /usr/share/fonts/truetype/dejavu CACHE PATH "DejaVu TrueType fonts")

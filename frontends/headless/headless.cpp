@@ -4,11 +4,11 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
-#include <sstream>
 
 #include "applet/platform/aee_types.h"
 #include "frontends/headless/headless_options.h"
 #include "frontends/headless/script.h"
+#include "host/bounded_file.h"
 #include "host/handset.h"
 
 #ifndef QUANDRIX_DEFAULT_DATA_DIR
@@ -22,6 +22,10 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr ClassId kAppletClass = 0x010132E0;
+
+// Far beyond any hand-written or generated script; a wrong path (a device,
+// a huge file) is refused instead of read whole.
+constexpr std::size_t kMaxScriptSize = 1 << 20;
 
 // The build's data folder, or a folder "data" beside the program.
 std::string defaultDataDir(const char* programPath) {
@@ -60,12 +64,10 @@ class Run {
   }
 
  private:
+  // The file name comes from the script: no link inside --out is followed.
   bool shot(const Command& c) {
-    const fs::path path = fs::path(options_.outDir) / c.file;
-    std::error_code ec;
-    if (path.has_parent_path()) fs::create_directories(path.parent_path(), ec);
     std::string error;
-    if (!handset_.writeScreenPng(path.string(), &error)) {
+    if (!handset_.writeScreenPngInside(options_.outDir, c.file, &error)) {
       std::cerr << options_.script << ":" << c.line << ": " << error << '\n';
       return false;
     }
@@ -85,15 +87,13 @@ int runHeadless(int argc, const char* const* argv, const char* programPath) {
     std::cerr << "quandrix: " << error << '\n' << kUsage;
     return 2;
   }
-  std::ifstream in(options->script);
-  if (!in) {
-    std::cerr << "quandrix: cannot read script " << options->script << '\n';
+  std::string text, why;
+  if (!host::readBoundedFile(options->script, kMaxScriptSize, &text, &why)) {
+    std::cerr << "quandrix: cannot read script " << options->script << ": " << why << '\n';
     return 2;
   }
-  std::stringstream text;
-  text << in.rdbuf();
   ScriptError scriptError{};
-  const auto commands = parseScript(text.str(), &scriptError);
+  const auto commands = parseScript(text, &scriptError);
   if (!commands) {
     std::cerr << options->script << ":" << scriptError.line << ": " << scriptError.message << '\n';
     return 2;

@@ -5,10 +5,15 @@
 
 #include "applet/platform/aee_types.h"
 #include "frontends/headless/key_names.h"
+#include "host/bounded_file.h"
 
 namespace headless {
 
 namespace {
+
+// No command, key, number or shot path needs more; refusing longer words
+// keeps the messages that quote them short.
+constexpr std::size_t kMaxWordLength = 256;
 
 // Decimal or 0x-hexadecimal, within max.
 std::optional<std::uint64_t> parseNumber(const std::string& word, std::uint64_t max) {
@@ -168,7 +173,14 @@ std::optional<std::vector<Command>> parseScript(const std::string& text, ScriptE
     if (const auto hash = line.find('#'); hash != std::string::npos) line.erase(hash);
     std::istringstream words(line);
     std::vector<std::string> parts;
-    for (std::string w; words >> w;) parts.push_back(w);
+    for (std::string w; words >> w;) {
+      if (w.size() > kMaxWordLength) {
+        *error = {number, "a word of " + std::to_string(w.size()) + " characters (at most " +
+                              std::to_string(kMaxWordLength) + "): \"" + host::excerpt(w) + "\""};
+        return std::nullopt;
+      }
+      parts.push_back(std::move(w));
+    }
     if (parts.empty()) continue;
     auto command = LineParser(number, std::move(parts), error).parse();
     if (!command) return std::nullopt;

@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "host/bounded_file.h"
+
 namespace {
 
 constexpr std::uint32_t kFirstChar = 0x20;
@@ -64,10 +66,19 @@ int main(int argc, char** argv) {
   for (char c : name)
     if (c == '"' || c == '\\' || c < ' ') return fail("display name must be plain text");
 
+  // Font files are a few MiB at most; a wrong path is refused, not read
+  // whole. FreeType reads the face from these bytes until it is done.
+  constexpr std::size_t kMaxFontSize = 64 << 20;
+  std::vector<std::uint8_t> fontBytes;
+  std::string readError;
+  if (!host::readBoundedFile(argv[1], kMaxFontSize, &fontBytes, &readError))
+    return fail(std::string(argv[1]) + ": " + readError);
   FT_Library library;
   if (FT_Init_FreeType(&library)) return fail("cannot start FreeType");
   FT_Face face;
-  if (FT_New_Face(library, argv[1], 0, &face)) return fail(std::string("cannot open ") + argv[1]);
+  if (FT_New_Memory_Face(library, fontBytes.data(), static_cast<FT_Long>(fontBytes.size()), 0,
+                         &face))
+    return fail(std::string("cannot open ") + argv[1]);
   const auto size26 = static_cast<FT_F26Dot6>(size * 64 + 0.5);
   if (FT_Set_Char_Size(face, 0, size26, 72, 72)) return fail("cannot set the pixel size");
 
