@@ -150,8 +150,11 @@ int main(int argc, char** argv) {
       leftSpaced += g.left > right;
       rightSpaced += right > g.left;
     }
+    // Glyphs already at the pen stay there, so none reaches back into the
+    // letter before it.
     if (leftSpaced > rightSpaced)
-      for (Glyph& g : glyphs) g.left -= 1;
+      for (Glyph& g : glyphs)
+        if (g.left > 0) g.left -= 1;
   }
   // Characters the face lacks keep a space's advance so text never collapses.
   for (Glyph& g : glyphs)
