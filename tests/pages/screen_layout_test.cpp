@@ -3,7 +3,9 @@
 // screen lies inside its band and the screen, is not cut by an edge or by a
 // later fill, and overlaps no other text. The display's text record gives
 // each text's font, line box, ink box and clip, drawn with the real fonts.
+#include <cctype>
 #include <climits>
+#include <cstdlib>
 #include <functional>
 #include <sstream>
 #include <string>
@@ -96,8 +98,20 @@ class ScreenLayoutTest : public PageTest,
     return {p.x + 1, p.y + 1, p.dx - 2, p.dy - 2};
   }
 
+  // QUANDRIX_LAYOUT_SHOTS=DIR writes each screen checked, to look at.
+  void writeShot(const std::string& state) {
+    const char* dir = std::getenv("QUANDRIX_LAYOUT_SHOTS");
+    if (dir == nullptr || *dir == 0) return;
+    std::string name = std::string(std::get<0>(GetParam()).name) + "_" +
+                       std::get<1>(GetParam()).name + "_" + std::to_string(checks) + "_" + state;
+    for (char& c : name)
+      if (!std::isalnum(static_cast<unsigned char>(c)) && c != '_' && c != '-') c = '_';
+    handset().writeScreenPng(std::string(dir) + "/" + name + ".png");
+  }
+
   void checkScreen(const std::string& state) {
     ++checks;
+    writeShot(state);
     const host::Rect screen{0, 0, handset().screenWidth(), handset().screenHeight()};
     const auto& shown = host::DisplayObject::from(display())->textTrace().shown();
     std::vector<const host::DrawnText*> texts;
@@ -226,12 +240,15 @@ void WalkClipRect(ScreenLayoutTest& t) {
 
 // Every mode, both lights, every component.
 void WalkLight(ScreenLayoutTest& t) {
-  for (int mode = 0; mode < 4; ++mode) {
+  for (int modeStep = 0; modeStep < 4; ++modeStep) {
     for (int light = 0; light < 2; ++light) {
       for (uint16 component = AVK_1; component <= AVK_7; ++component) {
         t.key(component);
-        t.check("mode " + std::to_string(t.app->lightSelect) + "/" + std::to_string(mode) +
-                ", component " + std::to_string(t.app->lightComponent));
+        int32 engineMode = -1;
+        I3D_GetLightingMode(t.engine(), &engineMode);
+        t.check("lighting mode " + std::to_string(engineMode) + ", light " +
+                std::to_string(t.app->lightSelect) + ", component " +
+                std::to_string(t.app->lightComponent));
       }
       t.key(AVK_8);
     }
