@@ -1,7 +1,8 @@
-// Bakes one TrueType font at one pixel size into a C++ source holding a
+// Bakes one font (a TrueType outline face, or a PCF bitmap face at one of
+// its strikes) at one pixel size into a C++ source holding a
 // host::BakedFont: 8-bit coverage for U+0020 to U+00FF.
 //
-//   quandrix_fontbake FONT.ttf PIXEL_SIZE LINE_HEIGHT DISPLAY_NAME FUNCTION OUT.cpp [RENDER]
+//   quandrix_fontbake FONT PIXEL_SIZE LINE_HEIGHT DISPLAY_NAME FUNCTION OUT.cpp [RENDER]
 //
 // RENDER "mono" (the default): the face's own hinting, one bit per pixel,
 // so small text stays crisp at 1:1 (coverage 0 or 255). "light": light
@@ -53,7 +54,7 @@ bool isIdentifier(const std::string& s) {
 int main(int argc, char** argv) {
   if (argc != 7 && argc != 8)
     return fail(
-        "usage: quandrix_fontbake FONT.ttf PIXEL_SIZE LINE_HEIGHT NAME FUNCTION OUT.cpp [mono|light]");
+        "usage: quandrix_fontbake FONT PIXEL_SIZE LINE_HEIGHT NAME FUNCTION OUT.cpp [mono|light]");
   const std::string render = argc == 8 ? argv[7] : "mono";
   if (render != "mono" && render != "light") return fail("render must be mono or light");
   const bool mono = render == "mono";
