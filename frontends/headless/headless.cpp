@@ -10,6 +10,7 @@
 #include "frontends/headless/script.h"
 #include "host/bounded_file.h"
 #include "host/handset.h"
+#include "host/page_text_fit.h"
 
 #ifndef QUANDRIX_DEFAULT_DATA_DIR
 #define QUANDRIX_DEFAULT_DATA_DIR "data"
@@ -109,6 +110,9 @@ int runHeadless(int argc, const char* const* argv, const char* programPath) {
     std::cerr << "quandrix: cannot write the log " << options->logFile << '\n';
     return 1;
   }
+
+  const std::string fit = host::pageTextFitWarning(options->screenWidth);
+  if (!fit.empty()) std::cerr << "quandrix: " << fit << '\n';
 
   host::HandsetOptions ho;
   ho.screenWidth = options->screenWidth;

@@ -14,6 +14,7 @@
 #include "frontends/window/keypad.h"
 #include "frontends/window/window_options.h"
 #include "host/handset.h"
+#include "host/page_text_fit.h"
 
 namespace frontends {
 namespace {
@@ -269,6 +270,8 @@ int RunWindow(int argc, char** argv) {
     std::fprintf(stderr, "quandrix: no display (%s); try: quandrix tour\n", SDL_GetError());
     return 1;
   }
+  const std::string fit = host::pageTextFitWarning(options.screen.width);
+  if (!fit.empty()) std::fprintf(stderr, "quandrix: %s\n", fit.c_str());
   host::HandsetOptions handsetOptions;
   handsetOptions.screenWidth = options.screen.width;
   handsetOptions.screenHeight = options.screen.height;

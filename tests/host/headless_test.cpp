@@ -168,6 +168,29 @@ TEST_F(HeadlessTest, ScreenSizeOption) {
   ASSERT_TRUE(readPng(dir / "out" / "s.png", &w, &h, &px));
   EXPECT_EQ(w, 240);
   EXPECT_EQ(h, 320);
+  EXPECT_EQ(r.err.find("will not fit"), std::string::npos) << r.err;
+}
+
+TEST_F(HeadlessTest, NarrowScreenWarnsOnceThatThePageTextsWillNotFitAndRunsAllTheSame) {
+  const Result r = run("shot s.png\n", "--screen 128x160");
+  ASSERT_EQ(r.status, 0) << r.err;
+  int warnings = 0;
+  for (const std::string& line : lines(r.err))
+    warnings += line.find("warning: the screen is 128 pixels wide") != std::string::npos &&
+                line.find("the page texts need") != std::string::npos &&
+                line.find("will not fit") != std::string::npos;
+  EXPECT_EQ(warnings, 1) << r.err;
+  int w = 0, h = 0;
+  std::vector<std::uint32_t> px;
+  ASSERT_TRUE(readPng(dir / "out" / "s.png", &w, &h, &px));
+  EXPECT_EQ(w, 128);
+  EXPECT_EQ(h, 160);
+}
+
+TEST_F(HeadlessTest, DefaultScreenStartsWithoutAFitWarning) {
+  const Result r = run("shot s.png\n");
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err.find("will not fit"), std::string::npos) << r.err;
 }
 
 }  // namespace
