@@ -185,8 +185,16 @@ bool ClipStage::add(const PreparedVertex* const p[3], const CornerAttributes* co
       const __int128 dd = distance(plane, d.x, d.y, d.z);
       if (dc >= 0) out[m++] = c;
       if ((dc >= 0) != (dd >= 0)) {
-        // t = dc / (dc - dd), 30 fraction bits, after bringing both into 64 bits.
-        __int128 num = dc, den = dc - dd;
+        // The crossing is worked out from the end inside the plane towards
+        // the one outside, whichever way this triangle walks the edge: the
+        // neighbour sharing the edge walks it the other way and must get the
+        // very same point, or the rounding leaves cracks and double hits.
+        // (t rounds down, towards the inside.)
+        const bool fromD = dd >= 0;
+        const ClipVertex& e0 = fromD ? d : c;
+        const ClipVertex& e1 = fromD ? c : d;
+        // t = d0 / (d0 - d1), 30 fraction bits, after bringing both into 64 bits.
+        __int128 num = fromD ? dd : dc, den = fromD ? dd - dc : dc - dd;
         if (den < 0) { num = -num; den = -den; }
         while (den >= (__int128{1} << 32)) { num >>= 1; den >>= 1; }
         if (den == 0) continue;
@@ -194,9 +202,9 @@ bool ClipStage::add(const PreparedVertex* const p[3], const CornerAttributes* co
         auto lerp = [t](std::int64_t from, std::int64_t to) {
           return from + static_cast<std::int64_t>((__int128{to - from} * t) >> 30);
         };
-        out[m++] = ClipVertex{lerp(c.x, d.x), lerp(c.y, d.y), lerp(c.z, d.z), lerp(c.u, d.u),
-                              lerp(c.v, d.v), lerp(c.r, d.r), lerp(c.g, d.g), lerp(c.b, d.b),
-                              lerp(c.a, d.a)};
+        out[m++] = ClipVertex{lerp(e0.x, e1.x), lerp(e0.y, e1.y), lerp(e0.z, e1.z),
+                              lerp(e0.u, e1.u), lerp(e0.v, e1.v), lerp(e0.r, e1.r),
+                              lerp(e0.g, e1.g), lerp(e0.b, e1.b), lerp(e0.a, e1.a)};
       }
     }
     ClipVertex* swap = in;
