@@ -29,7 +29,7 @@ inline std::int64_t projectOffset(std::int64_t v, std::int64_t z, std::int64_t f
   const std::int64_t q = (v * (std::int64_t{1} << 31)) / z;
   const __int128 p = __int128{q} * fs;  // 2^39 per 1/16 pixel
   constexpr __int128 kHalf = __int128{1} << 38;
-  return static_cast<std::int64_t>((p + (p < 0 ? kHalf - 1 : kHalf)) >> 39);
+  return static_cast<std::int64_t>((p + kHalf + (p >> 127)) >> 39);  // p >> 127: -1 below zero
 }
 
 }  // namespace
