@@ -48,7 +48,6 @@ class FrameStore {
     return pushGrown();
   }
   std::size_t count() const { return count_; }
-  std::size_t capacity() const { return capacity_; }
   bool overflowed() const { return overflowed_; }
   const FrameTriangle& operator[](std::size_t i) const { return triangles_[i]; }
 
