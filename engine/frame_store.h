@@ -44,19 +44,20 @@ class FrameStore {
   }
   // The next free slot, or none (and the frame overflowed).
   FrameTriangle* push() {
-    if (count_ < limit_) return &triangles_[count_++];
-    return pushGrown();
+    if (count_ >= limit_ && !makeRoom()) return nullptr;
+    return &triangles_[count_++];
   }
   std::size_t count() const { return count_; }
   bool overflowed() const { return overflowed_; }
   const FrameTriangle& operator[](std::size_t i) const { return triangles_[i]; }
 
  private:
-  FrameTriangle* pushGrown() {
-    if (!overflowed_ && grow()) return &triangles_[count_++];
+  // Out of line: the growth stays off the path of every stored triangle.
+  [[gnu::cold, gnu::noinline]] bool makeRoom() {
+    if (!overflowed_ && grow()) return true;
     overflowed_ = true;
     limit_ = count_;  // the frame stays what it held when it overflowed
-    return nullptr;
+    return false;
   }
   bool grow() {
     if (!triangles_ || host_ == nullptr || capacity_ >= kMaxCapacity) return false;
@@ -71,12 +72,12 @@ class FrameStore {
     return true;
   }
 
-  EngineHost* host_ = nullptr;
   std::unique_ptr<FrameTriangle[]> triangles_;
   std::size_t capacity_ = 0;
   std::size_t limit_ = 0;  // slots this frame may fill: capacity_, or count_ once overflowed
   std::size_t count_ = 0;
   bool overflowed_ = false;
+  EngineHost* host_ = nullptr;
 };
 
 }  // namespace engine
