@@ -38,6 +38,10 @@ class Faults {
   virtual void clear() = 0;
 };
 
+// True for a name the fault table acts on: an operation that the host or
+// the engine lets fail, or "create:0x" with 8 upper-case hex digits.
+bool isFaultName(const std::string& name);
+
 class Handset {
  public:
   explicit Handset(HandsetOptions options = {});

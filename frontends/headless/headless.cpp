@@ -55,6 +55,15 @@ class Run {
       case Command::Kind::State:
         std::cout << handset_.stateJson() << '\n' << std::flush;
         return true;
+      case Command::Kind::Fail:
+        if (c.operation.empty()) {
+          handset_.faults().clear();
+        } else if (c.always) {
+          handset_.faults().failAlways(c.operation, c.status);
+        } else {
+          handset_.faults().failNext(c.operation, c.status);
+        }
+        return true;
     }
     return false;
   }
