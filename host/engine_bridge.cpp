@@ -47,7 +47,13 @@ bool EngineBridge::readDataFile(const char* name, std::vector<std::uint8_t>* byt
     if (error != nullptr) *error = std::string(name) + ": cannot open";
     return false;
   }
-  bytes->assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  try {
+    bytes->assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  } catch (const std::ios_base::failure& e) {
+    // The library throws when a read fails (a folder, an I/O error).
+    if (error != nullptr) *error = std::string(name) + ": cannot be read: " + e.code().message();
+    return false;
+  }
   if (in.bad()) {
     if (error != nullptr) *error = std::string(name) + ": read error";
     return false;

@@ -276,6 +276,7 @@ std::uint32_t Handset::uptimeMs() const {
 
 const std::vector<std::string>& Handset::log() const { return impl_->ctx.log.lines(); }
 void Handset::clearLog() { impl_->ctx.log.clear(); }
+const std::string& Handset::logError() const { return impl_->ctx.log.error(); }
 Faults& Handset::faults() { return impl_->ctx.faults; }
 int Handset::liveObjects() const { return impl_->liveObjects(); }
 std::uint64_t Handset::framesStarted() const { return impl_->ctx.framesStarted; }

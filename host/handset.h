@@ -74,6 +74,10 @@ class Handset {
 
   // Diagnostics.
   const std::vector<std::string>& log() const;  // every debug line so far
+  // Empty while every line reached the log file (or standard error);
+  // otherwise the first open or write error, e.g. "/tmp cannot be opened:
+  // Is a directory".
+  const std::string& logError() const;
   void clearLog();
   Faults& faults();
   int liveObjects() const;            // created and not yet released

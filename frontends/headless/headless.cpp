@@ -1,10 +1,10 @@
 #include "frontends/headless/headless.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
-#include <sstream>
 
 #include "applet/platform/aee_types.h"
 #include "frontends/headless/headless_options.h"
@@ -32,6 +32,24 @@ std::string defaultDataDir(const char* programPath) {
     if (fs::is_directory(beside, ec)) return beside.string();
   }
   return QUANDRIX_DEFAULT_DATA_DIR;
+}
+
+// The whole script; false with *error set when it cannot be read (a
+// folder, a read error).
+bool readScript(const std::string& path, std::string* text, std::string* error) {
+  std::FILE* in = std::fopen(path.c_str(), "rb");
+  if (in == nullptr) {
+    *error = std::strerror(errno);
+    return false;
+  }
+  char buffer[65536];
+  std::size_t n = 0;
+  while ((n = std::fread(buffer, 1, sizeof buffer, in)) > 0) text->append(buffer, n);
+  const bool failed = std::ferror(in) != 0;
+  const int readErrno = errno;
+  std::fclose(in);
+  if (failed) *error = std::strerror(readErrno);
+  return !failed;
 }
 
 class Run {
@@ -94,15 +112,13 @@ int runHeadless(int argc, const char* const* argv, const char* programPath) {
     std::cerr << "quandrix: " << error << '\n' << kUsage;
     return 2;
   }
-  std::ifstream in(options->script);
-  if (!in) {
-    std::cerr << "quandrix: cannot read script " << options->script << '\n';
+  std::string text;
+  if (!readScript(options->script, &text, &error)) {
+    std::cerr << "quandrix: cannot read script " << options->script << ": " << error << '\n';
     return 2;
   }
-  std::stringstream text;
-  text << in.rdbuf();
   ScriptError scriptError{};
-  const auto commands = parseScript(text.str(), &scriptError);
+  const auto commands = parseScript(text, &scriptError);
   if (!commands) {
     std::cerr << options->script << ":" << scriptError.line << ": " << scriptError.message << '\n';
     return 2;
@@ -114,11 +130,6 @@ int runHeadless(int argc, const char* const* argv, const char* programPath) {
     return 1;
   }
 
-  if (!options->logFile.empty() && !std::ofstream(options->logFile)) {
-    std::cerr << "quandrix: cannot write the log " << options->logFile << '\n';
-    return 1;
-  }
-
   host::HandsetOptions ho;
   ho.screenWidth = options->screenWidth;
   ho.screenHeight = options->screenHeight;
@@ -126,6 +137,10 @@ int runHeadless(int argc, const char* const* argv, const char* programPath) {
   ho.dataDir = options->dataDir.empty() ? defaultDataDir(programPath) : options->dataDir;
   ho.logFile = options->logFile;
   host::Handset handset(ho);
+  if (!handset.logError().empty()) {
+    std::cerr << "quandrix: the log " << handset.logError() << '\n';
+    return 1;
+  }
 
   const std::string module =
       options->modulePath.empty() ? ho.dataDir + "/quandrix_applet.so" : options->modulePath;
@@ -155,6 +170,10 @@ int runHeadless(int argc, const char* const* argv, const char* programPath) {
   handset.releaseApplet();
   handset.unloadModule();
   std::cout << handset.stateJson() << '\n' << std::flush;
+  if (!handset.logError().empty()) {
+    std::cerr << "quandrix: the log " << handset.logError() << "; lines were lost\n";
+    status = 1;
+  }
   return status;
 }
 

@@ -264,11 +264,6 @@ int RunWindow(int argc, char** argv) {
     std::fputs(kWindowUsage, stderr);
     return 2;
   }
-  SdlVideo video;
-  if (!video.ok) {
-    std::fprintf(stderr, "quandrix: no display (%s); try: quandrix tour\n", SDL_GetError());
-    return 1;
-  }
   host::HandsetOptions handsetOptions;
   handsetOptions.screenWidth = options.screen.width;
   handsetOptions.screenHeight = options.screen.height;
@@ -281,7 +276,17 @@ int RunWindow(int argc, char** argv) {
   handsetOptions.onScreenUpdate = [&shown] {
     if (shown != nullptr) shown->showScreen();
   };
+  // The log is checked before any window opens.
   host::Handset handset(handsetOptions);
+  if (!handset.logError().empty()) {
+    std::fprintf(stderr, "quandrix: the log %s\n", handset.logError().c_str());
+    return 1;
+  }
+  SdlVideo video;
+  if (!video.ok) {
+    std::fprintf(stderr, "quandrix: no display (%s); try: quandrix tour\n", SDL_GetError());
+    return 1;
+  }
   if (!loadApplet(handset, options)) return 1;
 
   int status = 0;
@@ -305,6 +310,10 @@ int RunWindow(int argc, char** argv) {
   if (handset.liveObjects() != 0) {
     std::fprintf(stderr, "quandrix: %d objects still alive after the applet's release\n",
                  handset.liveObjects());
+    status = 1;
+  }
+  if (!handset.logError().empty()) {
+    std::fprintf(stderr, "quandrix: the log %s; lines were lost\n", handset.logError().c_str());
     status = 1;
   }
   return status;

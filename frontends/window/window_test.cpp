@@ -268,6 +268,26 @@ TEST_F(WindowTest, KeysAndClicksDriveTheDemoAndClosingStopsIt) {
   EXPECT_NE(log.find("Event: 1, wParam: 0"), std::string::npos) << "no stop event";
 }
 
+// A log that cannot be opened stops the window before it opens, with the
+// reason; no display is needed (a window that opened would be stopped by
+// the time limit and fail the test).
+TEST(WindowLog, ALogThatCannotBeOpenedIsReportedAndFailsTheRun) {
+  char pattern[] = "/tmp/quandrix-window-log-XXXXXX";
+  ASSERT_NE(mkdtemp(pattern), nullptr);
+  const fs::path dir = pattern;
+  const std::string command = std::string("timeout 60 env -u DISPLAY SDL_VIDEODRIVER=dummy '") +
+                              QUANDRIX_WINDOW_PROGRAM + "' --log '" + dir.string() + "' 2>'" +
+                              (dir / "err").string() + "'";
+  const int raw = std::system(command.c_str());
+  const int status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+  const std::string err = readFile(dir / "err");
+  EXPECT_EQ(status, 1) << err;
+  EXPECT_NE(err.find("quandrix: the log " + dir.string() + " cannot be opened: Is a directory"),
+            std::string::npos)
+      << err;
+  fs::remove_all(dir);
+}
+
 // A held arrow repeats after a pause, then steadily; other keys never do.
 TEST(HeldKey, ArrowsRepeatOnTheirScheduleOtherKeysNever) {
   using frontends::HeldKey;

@@ -48,12 +48,14 @@ class HeadlessTest : public ::testing::Test {
   // module empty: the runner's own default, the real applet.
   Result runModule(const std::string& script, const std::string& module, const std::string& extra) {
     std::ofstream(dir / "script.txt") << script;
-    const std::string command = std::string("'") + QUANDRIX_PROGRAM + "' --headless --script '" +
-                                (dir / "script.txt").string() + "' --out '" +
-                                (dir / "out").string() + "' " +
-                                (module.empty() ? std::string() : "--module '" + module + "' ") +
-                                extra + " >'" + (dir / "stdout").string() + "' 2>'" +
-                                (dir / "stderr").string() + "'";
+    return runArgs("--script '" + (dir / "script.txt").string() + "' " +
+                   (module.empty() ? std::string() : "--module '" + module + "' ") + extra);
+  }
+  Result runArgs(const std::string& args) {
+    const std::string command = std::string("'") + QUANDRIX_PROGRAM + "' --headless --out '" +
+                                (dir / "out").string() + "' " + args + " >'" +
+                                (dir / "stdout").string() + "' 2>'" + (dir / "stderr").string() +
+                                "'";
     const int raw = std::system(command.c_str());
     return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, read(dir / "stdout"), read(dir / "stderr")};
   }
@@ -208,6 +210,52 @@ TEST_F(HeadlessTest, FailReachesTheRealAppletThroughTheEndingStop) {
   const auto stop = log.find("Event: 1, wParam: 0");
   ASSERT_NE(stop, std::string::npos) << log;
   EXPECT_NE(log.find("host: IMENUCTL_DeleteAll failed: false", stop), std::string::npos) << log;
+}
+
+// Files the run cannot use: each says what is wrong and the run fails.
+TEST_F(HeadlessTest, AScriptThatIsAFolderIsReportedAndFailsTheRun) {
+  fs::create_directories(dir / "folder");
+  const Result r = runArgs("--script '" + (dir / "folder").string() + "'");
+  EXPECT_EQ(r.status, 2);
+  EXPECT_NE(r.err.find("cannot read script " + (dir / "folder").string() + ": Is a directory"),
+            std::string::npos)
+      << r.err;
+  EXPECT_TRUE(r.out.empty()) << "nothing ran: " << r.out;
+}
+
+TEST_F(HeadlessTest, ALogThatCannotBeOpenedIsReportedAndFailsTheRun) {
+  fs::create_directories(dir / "folder");
+  const Result r = run("state\n", "--log '" + (dir / "folder").string() + "'");
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("the log " + (dir / "folder").string() + " cannot be opened: Is a directory"),
+            std::string::npos)
+      << r.err;
+}
+
+TEST_F(HeadlessTest, ALogThatCannotBeWrittenIsReportedAndFailsTheRun) {
+  if (!fs::exists("/dev/full")) GTEST_SKIP() << "needs /dev/full";
+  const Result r = run("wait 250\nstate\n", "--log /dev/full");
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("the log /dev/full cannot be written: No space left on device"),
+            std::string::npos)
+      << r.err;
+}
+
+// The real applet with a data folder whose first model is a folder.
+TEST_F(HeadlessTest, AModelFileThatIsAFolderIsLoggedAndFailsTheStart) {
+  const fs::path data = dir / "data";
+  fs::create_directories(data / "ladybug.vxm");
+  for (const char* name : {"quandrix.tvk", "sphere.vxm", "field2.vxm"}) {
+    fs::copy_file(fs::path(QUANDRIX_DATA_DIR) / name, data / name);
+  }
+  const Result r = runModule("state\n", (fs::path(QUANDRIX_DATA_DIR) / "quandrix_applet.so").string(),
+                             "--data '" + data.string() + "' --log '" + (dir / "debug.log").string() + "'");
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("the applet did not start"), std::string::npos) << r.err;
+  const std::string log = read(dir / "debug.log");
+  EXPECT_NE(log.find("I3DModel_Load: \"ladybug.vxm\": "), std::string::npos) << log;
+  EXPECT_NE(log.find("host: I3DModel_Load(\"ladybug.vxm\") failed: status "), std::string::npos)
+      << log;
 }
 
 TEST_F(HeadlessTest, ScreenSizeOption) {
