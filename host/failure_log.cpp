@@ -24,14 +24,6 @@ FailureLog::Counter& FailureLog::counterFor(const char* operation) {
   return overflow_;
 }
 
-std::uint32_t FailureLog::count(const char* operation) const {
-  for (const Counter& c : counters_) {
-    if (c.operation == nullptr) break;
-    if (std::strcmp(c.operation, operation) == 0) return c.failures;
-  }
-  return 0;
-}
-
 void FailureLog::report(const char* operation, FailureAnswer answer, int status,
                         const char* detail) {
   Counter& counter = counterFor(operation);

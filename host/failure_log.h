@@ -31,8 +31,6 @@ class FailureLog {
   // e.g. "0x01013A83"; status is used with kStatus only.
   void report(const char* operation, FailureAnswer answer, int status,
               const char* detail = nullptr);
-  // Failures reported for the operation so far.
-  std::uint32_t count(const char* operation) const;
 
  private:
   struct Counter {
