@@ -1,8 +1,6 @@
 #include "frontends/headless/headless.h"
 
-#include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
 
 #include "applet/platform/aee_types.h"
@@ -60,6 +58,15 @@ class Run {
       case Command::Kind::State:
         std::cout << handset_.stateJson() << '\n' << std::flush;
         return true;
+      case Command::Kind::Fail:
+        if (c.operation.empty()) {
+          handset_.faults().clear();
+        } else if (c.always) {
+          handset_.faults().failAlways(c.operation, c.status);
+        } else {
+          handset_.faults().failNext(c.operation, c.status);
+        }
+        return true;
     }
     return false;
   }
@@ -106,11 +113,6 @@ int runHeadless(int argc, const char* const* argv, const char* programPath) {
     return 1;
   }
 
-  if (!options->logFile.empty() && !std::ofstream(options->logFile)) {
-    std::cerr << "quandrix: cannot write the log " << options->logFile << '\n';
-    return 1;
-  }
-
   const std::string fit = host::pageTextFitWarning(options->screenWidth);
   if (!fit.empty()) std::cerr << "quandrix: " << fit << '\n';
 
@@ -121,6 +123,10 @@ int runHeadless(int argc, const char* const* argv, const char* programPath) {
   ho.dataDir = options->dataDir.empty() ? defaultDataDir(programPath) : options->dataDir;
   ho.logFile = options->logFile;
   host::Handset handset(ho);
+  if (!handset.logError().empty()) {
+    std::cerr << "quandrix: the log " << handset.logError() << '\n';
+    return 1;
+  }
 
   const std::string module =
       options->modulePath.empty() ? ho.dataDir + "/quandrix_applet.so" : options->modulePath;
@@ -150,6 +156,10 @@ int runHeadless(int argc, const char* const* argv, const char* programPath) {
   handset.releaseApplet();
   handset.unloadModule();
   std::cout << handset.stateJson() << '\n' << std::flush;
+  if (!handset.logError().empty()) {
+    std::cerr << "quandrix: the log " << handset.logError() << "; lines were lost\n";
+    status = 1;
+  }
   return status;
 }
 

@@ -6,6 +6,7 @@
 #include "applet/platform/aee_types.h"
 #include "frontends/headless/key_names.h"
 #include "host/bounded_file.h"
+#include "host/handset.h"
 
 namespace headless {
 
@@ -70,6 +71,7 @@ class LineParser {
     if (name == "event") return event();
     if (name == "wait") return wait();
     if (name == "shot") return shot();
+    if (name == "fail") return failCommand();
     if (name == "state" || name == "suspend" || name == "resume") return bare(name);
     return fail("unknown command \"" + name + "\"");
   }
@@ -101,8 +103,12 @@ class LineParser {
     if (!code) return fail("unknown key \"" + words_[1] + "\"");
     c.code = *code;
     if (words_.size() == 3) {
-      const auto n = parseNumber(words_[2], 1000000);
+      const auto n = parseNumber(words_[2], UINT64_MAX);
       if (!n || *n == 0) return fail("bad number \"" + words_[2] + "\"");
+      if (*n > kMaxKeyPresses) {
+        return fail("key: " + words_[2] + " presses is more than " +
+                    std::to_string(kMaxKeyPresses) + ", the most one command may press");
+      }
       c.count = static_cast<std::uint32_t>(*n);
     }
     return c;
@@ -135,8 +141,12 @@ class LineParser {
   }
   std::optional<Command> wait() {
     if (!arity(1, 1)) return std::nullopt;
-    const auto n = parseNumber(words_[1], 0xFFFFFFFFu);
+    const auto n = parseNumber(words_[1], UINT64_MAX);
     if (!n) return fail("bad number \"" + words_[1] + "\"");
+    if (*n > kMaxWaitMs) {
+      return fail("wait: " + words_[1] + " ms is more than an hour (" +
+                  std::to_string(kMaxWaitMs) + " ms), the most one command may wait");
+    }
     Command c = start(Command::Kind::Wait);
     c.count = static_cast<std::uint32_t>(*n);
     return c;
@@ -148,6 +158,30 @@ class LineParser {
     }
     Command c = start(Command::Kind::Shot);
     c.file = words_[1];
+    return c;
+  }
+  // fail NAME [STATUS [always]] | fail clear
+  std::optional<Command> failCommand() {
+    if (!arity(1, 3)) return std::nullopt;
+    Command c = start(Command::Kind::Fail);
+    if (words_[1] == "clear") {
+      if (words_.size() != 2) return fail("fail clear: expected no further argument");
+      return c;
+    }
+    if (!host::isFaultName(words_[1])) {
+      return fail("fail: unknown operation \"" + words_[1] +
+                  "\" (a name of the fault table, or create:0x with 8 upper-case hex digits)");
+    }
+    c.operation = words_[1];
+    if (words_.size() >= 3) {
+      const auto n = parseNumber(words_[2], 0x7FFFFFFF);
+      if (!n || *n == 0) return fail("fail: bad status \"" + words_[2] + "\" (1 to 2147483647)");
+      c.status = static_cast<int>(*n);
+    }
+    if (words_.size() == 4) {
+      if (words_[3] != "always") return fail("fail: expected \"always\", got \"" + words_[3] + "\"");
+      c.always = true;
+    }
     return c;
   }
   std::optional<Command> bare(const std::string& name) {
