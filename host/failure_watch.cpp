@@ -323,6 +323,11 @@ I3D* FailureWatch::innerI3D(I3D* i3d) {
   return watchedOf(i3d)->inner;
 }
 
+IDisplay* FailureWatch::innerDisplay(IDisplay* display) {
+  if (display == nullptr || display->pvt != &kDisplayTable) return display;
+  return watchedOf(display)->inner;
+}
+
 void* FailureWatch::wrap(ClassId cls, void* object) {
   switch (cls) {
     case CLASS_DISPLAY: return watched<IDisplay>(object, &kDisplayTable, this);

@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "applet/platform/i3d.h"
+#include "applet/platform/idisplay.h"
 #include "applet/platform/ishell.h"
 #include "host/failure_log.h"
 
@@ -25,6 +26,8 @@ class FailureWatch {
 
   // The object behind a watched I3D (the engine's own), or i3d itself.
   static I3D* innerI3D(I3D* i3d);
+  // The host's display behind a watched display, or display itself.
+  static IDisplay* innerDisplay(IDisplay* display);
 
   // A watched object for one just created by the real shell: the same
   // object for classes that are not watched, none when there is no memory

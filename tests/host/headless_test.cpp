@@ -217,7 +217,7 @@ TEST_F(HeadlessTest, AScriptThatIsAFolderIsReportedAndFailsTheRun) {
   fs::create_directories(dir / "folder");
   const Result r = runArgs("--script '" + (dir / "folder").string() + "'");
   EXPECT_EQ(r.status, 2);
-  EXPECT_NE(r.err.find("cannot read script " + (dir / "folder").string() + ": Is a directory"),
+  EXPECT_NE(r.err.find("cannot read script " + (dir / "folder").string() + ": is a directory"),
             std::string::npos)
       << r.err;
   EXPECT_TRUE(r.out.empty()) << "nothing ran: " << r.out;

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "host/display_object.h"
+#include "host/failure_watch.h"
 #include "page_fixture.h"
 
 namespace pages_test {
@@ -59,7 +60,7 @@ class ScreenLayoutTest : public PageTest,
 
   void openAndTrace() {
     openPage(*std::get<0>(GetParam()).page);
-    host::DisplayObject* d = host::DisplayObject::from(display());
+    host::DisplayObject* d = host::DisplayObject::from(host::FailureWatch::innerDisplay(display()));
     ASSERT_NE(d, nullptr);
     d->textTrace().enable(true);
     frames();
@@ -113,7 +114,7 @@ class ScreenLayoutTest : public PageTest,
     ++checks;
     writeShot(state);
     const host::Rect screen{0, 0, handset().screenWidth(), handset().screenHeight()};
-    const auto& shown = host::DisplayObject::from(display())->textTrace().shown();
+    const auto& shown = host::DisplayObject::from(host::FailureWatch::innerDisplay(display()))->textTrace().shown();
     std::vector<const host::DrawnText*> texts;
     for (const host::DrawnText& t : shown) {
       // The axis and origin labels follow a projected point and are clipped
