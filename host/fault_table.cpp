@@ -17,7 +17,7 @@ constexpr std::string_view kFaultNames[] = {
     "IMENUCTL_Redraw", "IMENUCTL_DeleteAll", "IMENUCTL_SetTitle", "IMENUCTL_AddItem",
     "IMENUCTL_AddItemEx",
     "IGRAPHICS_SetClip", "IGRAPHICS_DrawPoint", "IGRAPHICS_DrawLine", "IGRAPHICS_Update",
-    "MemAlloc", "readDataFile",
+    "MemAlloc", "readDataFile", "growFrameStore",
     // engine: I3D's set and get operations by property
     "I3D_SetDestination", "I3D_SetRenderMode", "I3D_SetCullingMode", "I3D_SetModelViewTransform",
     "I3D_SetFocalLength", "I3D_SetViewDepth", "I3D_SetClipRect", "I3D_SetScreenMapping",
