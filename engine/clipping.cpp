@@ -21,6 +21,17 @@ inline bool triangleCoversPixelCentre(const ScreenVertex s[3]) {
   return coversPixelCentre(s[0].x, s[1].x, s[2].x) && coversPixelCentre(s[0].y, s[1].y, s[2].y);
 }
 
+// The offset f V / Z * s / 4096 of a projected coordinate from the screen
+// origin, in 1/16 pixel, rounded to nearest with halves away from zero (so a
+// mirrored mapping mirrors the pixels too). fs = f * s; v in the 32-bit
+// range, z >= kMinZ: V / Z carries 31 fraction bits, the product fits 128 bits.
+inline std::int64_t projectOffset(std::int64_t v, std::int64_t z, std::int64_t fs) {
+  const std::int64_t q = (v * (std::int64_t{1} << 31)) / z;
+  const __int128 p = __int128{q} * fs;  // 2^39 per 1/16 pixel
+  constexpr __int128 kHalf = __int128{1} << 38;
+  return static_cast<std::int64_t>((p + kHalf + (p >> 127)) >> 39);  // p >> 127: -1 below zero
+}
+
 }  // namespace
 
 struct ClipStage::ClipVertex {
@@ -63,10 +74,8 @@ __int128 ClipStage::distance(int plane, std::int64_t x, std::int64_t y, std::int
 void ClipStage::project(std::int64_t x, std::int64_t y, std::int64_t z, std::int32_t* sx,
                         std::int32_t* sy, std::int64_t* w) const {
   if (z < kMinZ) z = kMinZ;
-  const std::int64_t qx = (x * (std::int64_t{1} << 20)) / z;  // X / Z, 20 fraction bits
-  const std::int64_t qy = (y * (std::int64_t{1} << 20)) / z;
-  std::int64_t px = sfx16_ + static_cast<std::int64_t>((__int128{qx} * fsx_) >> 28);
-  std::int64_t py = sfy16_ + static_cast<std::int64_t>((__int128{qy} * fsy_) >> 28);
+  std::int64_t px = sfx16_ + projectOffset(x, z, fsx_);
+  std::int64_t py = sfy16_ + projectOffset(y, z, fsy_);
   // Inside the guard band but for rounding; keep it there.
   px = px < guardL_ ? guardL_ : (px > guardR_ ? guardR_ : px);
   py = py < guardT_ ? guardT_ : (py > guardB_ ? guardB_ : py);
@@ -85,10 +94,8 @@ void ClipStage::prepare(std::int32_t x, std::int32_t y, std::int32_t z, Prepared
   if (code == 0) {
     // Inside the depth range: the projection itself tells whether the vertex
     // is inside the guard band, without the side planes' 128-bit products.
-    const std::int64_t qx = (std::int64_t{x} * (std::int64_t{1} << 20)) / z;
-    const std::int64_t qy = (std::int64_t{y} * (std::int64_t{1} << 20)) / z;
-    const std::int64_t px = sfx16_ + static_cast<std::int64_t>((__int128{qx} * fsx_) >> 28);
-    const std::int64_t py = sfy16_ + static_cast<std::int64_t>((__int128{qy} * fsy_) >> 28);
+    const std::int64_t px = sfx16_ + projectOffset(x, z, fsx_);
+    const std::int64_t py = sfy16_ + projectOffset(y, z, fsy_);
     if (px >= guardL_ && px <= guardR_ && py >= guardT_ && py <= guardB_) {
       out->outcode = 0;
       out->sx = static_cast<std::int32_t>(px);
@@ -157,8 +164,16 @@ bool ClipStage::addClipped(const PreparedVertex* const p[3], const CornerAttribu
       const __int128 dd = distance(plane, d.x, d.y, d.z);
       if (dc >= 0) out[m++] = c;
       if ((dc >= 0) != (dd >= 0)) {
-        // t = dc / (dc - dd), 30 fraction bits, after bringing both into 64 bits.
-        __int128 num = dc, den = dc - dd;
+        // The crossing is worked out from the end inside the plane towards
+        // the one outside, whichever way this triangle walks the edge: the
+        // neighbour sharing the edge walks it the other way and must get the
+        // very same point, or the rounding leaves cracks and double hits.
+        // (t rounds down, towards the inside.)
+        const bool fromD = dd >= 0;
+        const ClipVertex& e0 = fromD ? d : c;
+        const ClipVertex& e1 = fromD ? c : d;
+        // t = d0 / (d0 - d1), 30 fraction bits, after bringing both into 64 bits.
+        __int128 num = fromD ? dd : dc, den = fromD ? dd - dc : dc - dd;
         if (den < 0) { num = -num; den = -den; }
         while (den >= (__int128{1} << 32)) { num >>= 1; den >>= 1; }
         if (den == 0) continue;
@@ -166,9 +181,9 @@ bool ClipStage::addClipped(const PreparedVertex* const p[3], const CornerAttribu
         auto lerp = [t](std::int64_t from, std::int64_t to) {
           return from + static_cast<std::int64_t>((__int128{to - from} * t) >> 30);
         };
-        out[m++] = ClipVertex{lerp(c.x, d.x), lerp(c.y, d.y), lerp(c.z, d.z), lerp(c.u, d.u),
-                              lerp(c.v, d.v), lerp(c.r, d.r), lerp(c.g, d.g), lerp(c.b, d.b),
-                              lerp(c.a, d.a)};
+        out[m++] = ClipVertex{lerp(e0.x, e1.x), lerp(e0.y, e1.y), lerp(e0.z, e1.z),
+                              lerp(e0.u, e1.u), lerp(e0.v, e1.v), lerp(e0.r, e1.r),
+                              lerp(e0.g, e1.g), lerp(e0.b, e1.b), lerp(e0.a, e1.a)};
       }
     }
     ClipVertex* swap = in;

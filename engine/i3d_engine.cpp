@@ -118,7 +118,7 @@ int I3DEngine::setDestination(IBitmap* bitmap) {
     return EUNSUPPORTED;
   }
   // Everything a frame needs is sized here, never while frames are drawn.
-  if (!frame_.allocate() || !depth_.resize(info.width, info.height) || !prepareScratch(4096)) {
+  if (!frame_.allocate(host_) || !depth_.resize(info.width, info.height) || !prepareScratch(4096)) {
     return ENOMEMORY;
   }
   IBITMAP_AddRef(bitmap);

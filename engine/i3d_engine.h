@@ -23,7 +23,7 @@ namespace engine {
 // Frame error codes (FrameEvent.errorCode with type 4).
 inline constexpr std::int16_t kFrameErrorNoDestination = 1;
 inline constexpr std::int16_t kFrameErrorBadDestination = 2;  // unreadable or not RGB565
-inline constexpr std::int16_t kFrameErrorOverflow = 3;        // more triangles than a frame holds
+inline constexpr std::int16_t kFrameErrorOverflow = 3;        // the frame store could not grow
 inline constexpr std::int16_t kFrameErrorNoMemory = 4;
 
 // Animation events (type 2) come this often while frames are rendered, and

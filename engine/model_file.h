@@ -18,6 +18,9 @@ inline constexpr std::uint32_t kVxmMaxTexCoords = 65536;  // 16-bit texcoord ind
 inline constexpr std::uint32_t kVxmMaxFaces = 65535;      // 16-bit firstFace/faceCount
 inline constexpr std::uint32_t kVxmMaxGroups = 255;       // ModelData.groupCount is 8-bit
 inline constexpr std::uint32_t kVxmMaxParts = 256;        // texture slots: part < 256
+// Readers refuse a larger file unread: a model at every limit above packs
+// into about 2.3 MiB; the rest leaves room for gaps between sections.
+inline constexpr std::uint32_t kVxmMaxFileSize = 16u << 20;
 
 inline constexpr std::uint16_t kVxmVersion = 1;
 inline constexpr std::uint32_t kVxmHeaderSize = 64;

@@ -37,16 +37,17 @@ void TextureImage::clear() {
 bool TextureImage::hasImage() const { return texels_ != nullptr; }
 
 int TextureImage::set(const Texture& texture) {
-  // Take the new reference first: the new image may be the one held now.
-  if (texture.image != nullptr) IBITMAP_AddRef(texture.image);
-  clear();
-  record_ = texture;
-  if (texture.image == nullptr) return SUCCESS;
-
+  if (texture.image == nullptr) {  // untextured from now on
+    clear();
+    record_ = texture;
+    return SUCCESS;
+  }
+  // The new image is checked and converted before anything held now is let
+  // go: a refused image leaves the texture that was working in place.
   BitmapInfo info{};
   if (IBITMAP_GetInfo(texture.image, &info) != SUCCESS || info.pixels == nullptr ||
       info.width <= 0 || info.height <= 0 || info.width > kMaxSide || info.height > kMaxSide) {
-    return EFAILED;  // the record (and its image) stay; nothing is sampled
+    return EFAILED;
   }
   const bool indexed = info.format == BITMAP_FORMAT_INDEXED8;
   if (!indexed && info.format != BITMAP_FORMAT_RGB565) return EUNSUPPORTED;
@@ -97,6 +98,10 @@ int TextureImage::set(const Texture& texture) {
     t->borderRgb = info.palette[texture.BorderColorIndex] & 0xFFFFFF;
   }
   t->border565 = to565(t->borderRgb);
+  // Take the new reference first: the new image may be the one held now.
+  IBITMAP_AddRef(texture.image);
+  clear();
+  record_ = texture;
   texels_ = t;
   return SUCCESS;
 }

@@ -15,7 +15,8 @@ class TextureImage {
 
   // Holds a reference to texture.image (none is allowed: untextured) and
   // converts its texels; the previous image is let go. Status 0, or
-  // non-zero when the image cannot be read.
+  // non-zero when the image cannot be read or converted: then the texture
+  // held before stays, record and image included.
   int set(const Texture& texture);
   void clear();
   bool hasImage() const;

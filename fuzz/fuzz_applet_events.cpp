@@ -1,9 +1,10 @@
 // The applet driven by an arbitrary sequence of events: keys of every kind,
-// raw key events, commands with any item id, suspend, resume, waits and
-// injected failures of platform and engine operations. After every event
-// the demo state must hold together; back in the main menu after an input
-// the applet holds exactly the objects it held after start; a released
-// applet holds none.
+// raw key events, commands with any item id, suspend, resume, stop, start,
+// waits and injected failures of platform and engine operations. After
+// every event the demo state must hold together; back in the main menu
+// after an input the applet holds exactly the objects it held after start;
+// a released applet holds none, also when it was stopped and released with
+// the input's failures still armed.
 //
 // One started applet serves many inputs (starting one loads three models
 // and sizes the engine's frame store, which would dominate the run). Each
@@ -15,13 +16,17 @@
 //   op % 10 = 0..2  one press of key[arg % 18]
 //             3     raw key event kind[arg % 3] with key[arg % 18]
 //             4     EVT_COMMAND with item arg % 24
-//             5     EVT_APP_SUSPEND
-//             6     EVT_APP_RESUME
+//             5     EVT_APP_SUSPEND (op / 10 even) or EVT_APP_STOP (odd)
+//             6     EVT_APP_RESUME (op / 10 even) or EVT_APP_START (odd)
 //             7, 8  wait 1 + arg % 64 ms (a few frames at most)
-//             9     operation[arg] fails: the next time (arg2 even) or
-//                   until the end of the input (arg2 odd)
+//             9     operation[arg] fails: the next time (arg2 bit 0 clear)
+//                   or until the end of the input (bit 0 set); with arg2
+//                   bit 1 set the input ends with EVT_APP_STOP and the
+//                   release of the applet and the module while every
+//                   failure is still armed
 // An input that starts with 0xFF instead fails operation[arg] during
-// EVT_APP_START: the start must fail cleanly and release everything.
+// EVT_APP_START (every time when arg2 is odd): the start must fail cleanly
+// and the release, with the failure still armed, leave nothing behind.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -112,6 +117,17 @@ class Rig {
   void settle() {
     host::Handset& handset = *handset_;
     handset.faults().clear();
+    // A stopped applet starts again; one whose start failed cannot.
+    if (App(handset)->phase == PHASE_STOPPED) {
+      handset.sendEvent(EVT_APP_START);
+      handset.advance(20);
+      CheckInvariants(handset);
+    }
+    if (App(handset)->phase != PHASE_RUNNING) {
+      handset.clearLog();
+      tearDown();
+      return;
+    }
     for (int attempt = 0; attempt < 6 && !inMainMenu(); ++attempt) {
       DemoApp* app = App(handset);
       if (app->suspended) handset.sendEvent(EVT_APP_RESUME);
@@ -141,9 +157,10 @@ class Rig {
     }
   }
 
+  // Stop and release with whatever failures are armed: the release path
+  // must let go of everything also while calls fail.
   void tearDown() {
     if (handset_ == nullptr) return;
-    handset_->faults().clear();
     handset_->sendEvent(EVT_APP_STOP);
     handset_->releaseApplet();
     handset_->unloadModule();
@@ -165,8 +182,8 @@ class Rig {
     }
     const bool started = handset.sendEvent(EVT_APP_START);
     handset.advance(50);
-    handset.faults().clear();
-    // The platform releases an applet whose start failed without stopping it.
+    // The failure stays armed through the stop and the release. The
+    // platform releases an applet whose start failed without stopping it.
     if (started) {
       CheckInvariants(handset);
       handset.sendEvent(EVT_APP_STOP);
@@ -179,7 +196,8 @@ class Rig {
  private:
   bool inMainMenu() {
     const DemoApp* app = App(*handset_);
-    return app->state == STATE_MAIN_MENU && app->pendingSwitch == 0 && app->suspended == 0;
+    return app->phase == PHASE_RUNNING && app->state == STATE_MAIN_MENU &&
+           app->pendingSwitch == 0 && app->suspended == 0;
   }
 
   void restart() {
@@ -229,6 +247,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
 
   host::Handset& handset = rig.started();
+  bool endWithStop = false;
   while (at < size) {
     const std::uint8_t op = next();
     switch (op % 10) {
@@ -246,10 +265,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         handset.sendEvent(EVT_COMMAND, next() % 24);
         break;
       case 5:
-        handset.sendEvent(EVT_APP_SUSPEND);
+        handset.sendEvent((op / 10) % 2 == 0 ? EVT_APP_SUSPEND : EVT_APP_STOP);
         break;
       case 6:
-        handset.sendEvent(EVT_APP_RESUME);
+        handset.sendEvent((op / 10) % 2 == 0 ? EVT_APP_RESUME : EVT_APP_START);
         break;
       case 7:
       case 8:
@@ -257,11 +276,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         break;
       default: {
         const char* operation = kFaults[next() % kFaultCount];
-        if ((next() & 1) != 0) {
+        const std::uint8_t how = next();
+        if ((how & 1) != 0) {
           handset.faults().failAlways(operation);
         } else {
           handset.faults().failNext(operation);
         }
+        if ((how & 2) != 0) endWithStop = true;
         break;
       }
     }
@@ -269,6 +290,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   handset.advance(30);  // a pending switch or two still lands
   CheckInvariants(handset);
+  if (endWithStop) {
+    rig.tearDown();
+    return 0;
+  }
   rig.settle();
   if (FreshPerInput()) rig.tearDown();
   return 0;

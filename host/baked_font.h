@@ -1,5 +1,5 @@
 // Fonts baked at build time from a real font with FreeType (tools/fontbake):
-// anti-aliased coverage glyphs for U+0020 to U+00FF.
+// coverage glyphs for U+0020 to U+00FF (hinted one-bit: 0 or 255).
 #pragma once
 
 #include <cstdint>
@@ -31,8 +31,8 @@ struct BakedFont {
   }
 };
 
-const BakedFont& normalFont();  // 16-pixel line
-const BakedFont& boldFont();    // bold, 16-pixel line
-const BakedFont& pageFont();    // about 12-pixel line
+const BakedFont& normalFont();  // 12-pixel line
+const BakedFont& boldFont();    // bold, 12-pixel line
+const BakedFont& pageFont();    // 11-pixel line: the lighting, material and texture pages
 
 }  // namespace host

@@ -28,11 +28,19 @@ class DebugLog {
   const std::vector<std::string>& lines() const { return lines_; }
   void clear() { lines_.clear(); }
 
+  // Why lines did not all reach their file or standard error: the first
+  // open, write or flush error ("/dev/full: No space left on device");
+  // empty while none happened.
+  const std::string& error() const { return error_; }
+
  private:
+  void noteError(const char* what, int errorNumber);
+
   std::string path_;
   std::FILE* file_ = nullptr;
   bool toStderr_;
   std::vector<std::string> lines_;
+  std::string error_;
 };
 
 }  // namespace host

@@ -168,10 +168,17 @@ int DisplayObject::drawText(uint32 fontId, const AECHAR* text, int count, int x,
   Surface s = surface();
   if (rc != nullptr) s.setClip(clip_.intersect(box));
   if (!(flags & IDF_TEXT_TRANSPARENT)) {
-    s.fill(rc != nullptr ? box : Rect{x, y, width, f->lineHeight},
-           rgbvalTo565(colours_[kItemBackground]));
+    const Rect cells = rc != nullptr ? box : Rect{x, y, width, f->lineHeight};
+    s.fill(cells, rgbvalTo565(colours_[kItemBackground]));
+    trace_.painted(cells.intersect(s.clip()));
   }
   paintText(s, *f, text, n, x, y, rgbvalTo565(colours_[kItemText]));
+  if (trace_.enabled()) {
+    std::string narrow(static_cast<std::size_t>(n), ' ');
+    for (int i = 0; i < n; ++i) narrow[i] = static_cast<char>(text[i] & 0xFF);
+    trace_.drawn({std::move(narrow), f->name, Rect{x, y, width, f->lineHeight},
+                  inkBox(*f, text, n, x, y), s.clip(), colours_[kItemText], false});
+  }
   return SUCCESS;
 }
 
@@ -179,7 +186,10 @@ void DisplayObject::drawRect(const AEERect* rc, RGBVAL frame, RGBVAL fill, uint3
   const Rect r = rc != nullptr ? Rect::from(*rc)
                                : Rect{0, 0, ctx_.options.screenWidth, ctx_.options.screenHeight};
   Surface s = surface();
-  if (flags & IDF_RECT_FILL) s.fill(r, resolveFill(fill));
+  if (flags & IDF_RECT_FILL) {
+    s.fill(r, resolveFill(fill));
+    trace_.painted(r.intersect(clip_));
+  }
   std::uint16_t framePixel;
   if ((flags & IDF_RECT_FRAME) && resolve(frame, &framePixel)) s.frame(r, framePixel);
 }
@@ -201,7 +211,10 @@ int DisplayObject::drawFrame(AEERect* rc, int32 style, RGBVAL fill) {
   }
   r = {r.x + width, r.y + width, std::max(0, r.w - 2 * width), std::max(0, r.h - 2 * width)};
   std::uint16_t fillPixel;
-  if (resolve(fill, &fillPixel)) s.fill(r, fillPixel);
+  if (resolve(fill, &fillPixel)) {
+    s.fill(r, fillPixel);
+    trace_.painted(r.intersect(clip_));
+  }
   *rc = r.toAee();
   return SUCCESS;
 }
@@ -220,6 +233,7 @@ void DisplayObject::bitBlt(int x, int y, int dx, int dy, IBitmap* src, int xSrc,
   to = to.intersect(clip_);
   if (to.empty()) return;
   const int sx0 = xSrc + (to.x - x), sy0 = ySrc + (to.y - y);
+  trace_.painted(to);
   Surface s = surface();
   const auto* bytes = static_cast<const std::uint8_t*>(info.pixels);
   for (int row = 0; row < to.h; ++row) {
@@ -280,6 +294,7 @@ int DisplayObject::getDeviceBitmap(IBitmap** out) {
 
 void DisplayObject::update() {
   if (ctx_.faults.shouldFail("IDISPLAY_UpdateEx")) return;
+  trace_.updated();
   ctx_.present();
 }
 

@@ -8,6 +8,7 @@
 #include "host/host_object.h"
 #include "host/rect.h"
 #include "host/surface.h"
+#include "host/text_trace.h"
 
 namespace host {
 
@@ -63,6 +64,8 @@ class DisplayObject : public IDisplay, public HostObject {
   // 0xFFFFFFFF as a fill: the background.
   std::uint16_t resolveFill(RGBVAL colour) const;
   HostContext& context() { return ctx_; }
+  // The text on the screen, for layout tests (off until enabled).
+  TextTrace& textTrace() { return trace_; }
 
  private:
   static const IDisplayVtbl kVtbl;
@@ -76,6 +79,7 @@ class DisplayObject : public IDisplay, public HostObject {
   IFont* normal_;  // installed, one reference held
   IFont* bold_;
   Rect clip_;
+  TextTrace trace_;
 };
 
 }  // namespace host

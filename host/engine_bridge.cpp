@@ -1,8 +1,7 @@
 #include "host/engine_bridge.h"
 
-#include <fstream>
-#include <iterator>
-
+#include "engine/model_file.h"
+#include "host/bounded_file.h"
 #include "host/host_context.h"
 
 namespace host {
@@ -42,14 +41,10 @@ bool EngineBridge::readDataFile(const char* name, std::vector<std::uint8_t>* byt
     if (error != nullptr) *error = std::string(name) + ": read failed (injected)";
     return false;
   }
-  std::ifstream in(ctx_.resources.dataDir() + "/" + name, std::ios::binary);
-  if (!in) {
-    if (error != nullptr) *error = std::string(name) + ": cannot open";
-    return false;
-  }
-  bytes->assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  if (in.bad()) {
-    if (error != nullptr) *error = std::string(name) + ": read error";
+  std::string why;
+  if (!readBoundedFile(ctx_.resources.dataDir() + "/" + name, engine::kVxmMaxFileSize, bytes,
+                       &why)) {
+    if (error != nullptr) *error = std::string(name) + ": " + why;
     return false;
   }
   return true;

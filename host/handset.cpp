@@ -8,6 +8,8 @@
 #include "host/display_object.h"
 #include "host/engine_bridge.h"
 #include "host/engine_watch.h"
+#include "host/failure_log.h"
+#include "host/failure_watch.h"
 #include "host/font_object.h"
 #include "host/graphics_object.h"
 #include "host/host_context.h"
@@ -45,7 +47,8 @@ HandsetOptions withDefaults(HandsetOptions o) {
 
 struct Handset::Impl {
   explicit Impl(const HandsetOptions& options)
-      : ctx(withDefaults(options)), shell(ctx), engineHost(ctx) {
+      : ctx(withDefaults(options)), shell(ctx), failures(ctx.log), failureWatch(shell, failures),
+        engineHost(ctx) {
     previousContext = stdFuncContext();
     setStdFuncContext(&ctx);
     registerClasses();
@@ -126,7 +129,7 @@ struct Handset::Impl {
   int loadModule(PFNMODLOAD entry) {
     if (module != nullptr || entry == nullptr) return EFAILED;
     IModule* m = nullptr;
-    const int status = entry(&shell, &stdFuncTable(), &m);
+    const int status = entry(failureWatch.shell(), &stdFuncTable(), &m);
     if (status != SUCCESS) return status;
     if (m == nullptr) return EFAILED;
     module = m;
@@ -136,7 +139,7 @@ struct Handset::Impl {
   int createApplet(ClassId cls) {
     if (module == nullptr) return EFAILED;
     void* object = nullptr;
-    const int status = IMODULE_CreateInstance(module, &shell, cls, &object);
+    const int status = IMODULE_CreateInstance(module, failureWatch.shell(), cls, &object);
     if (status != SUCCESS || object == nullptr) return status != SUCCESS ? status : EFAILED;
     if (applet != nullptr && applet != object) {
       // Another class: the handset drives one applet; keep the newest.
@@ -216,6 +219,8 @@ struct Handset::Impl {
 
   HostContext ctx;
   ShellObject shell;
+  FailureLog failures;
+  FailureWatch failureWatch;  // what the applet holds of the shell and its objects
   EngineBridge engineHost;
   EngineWatch watch;
   SharedModule shared;
@@ -271,6 +276,7 @@ std::uint32_t Handset::uptimeMs() const {
 
 const std::vector<std::string>& Handset::log() const { return impl_->ctx.log.lines(); }
 void Handset::clearLog() { impl_->ctx.log.clear(); }
+const std::string& Handset::logError() const { return impl_->ctx.log.error(); }
 Faults& Handset::faults() { return impl_->ctx.faults; }
 int Handset::liveObjects() const { return impl_->liveObjects(); }
 std::uint64_t Handset::framesStarted() const { return impl_->ctx.framesStarted; }
@@ -293,6 +299,12 @@ bool Handset::writeScreenPng(const std::string& path, std::string* error) const 
   return writeRgb565Png(path, screenPixels(), screenWidth(), screenHeight(), error);
 }
 
-IShell* Handset::shell() const { return &impl_->shell; }
+bool Handset::writeScreenPngInside(const std::string& folder, const std::string& relativePath,
+                                   std::string* error) const {
+  return writeRgb565PngInside(folder, relativePath, screenPixels(), screenWidth(), screenHeight(),
+                              error);
+}
+
+IShell* Handset::shell() const { return impl_->failureWatch.shell(); }
 
 }  // namespace host

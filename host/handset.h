@@ -38,6 +38,10 @@ class Faults {
   virtual void clear() = 0;
 };
 
+// True for a name the fault table acts on: an operation that the host or
+// the engine lets fail, or "create:0x" with 8 upper-case hex digits.
+bool isFaultName(const std::string& name);
+
 class Handset {
  public:
   explicit Handset(HandsetOptions options = {});
@@ -70,6 +74,10 @@ class Handset {
 
   // Diagnostics.
   const std::vector<std::string>& log() const;  // every debug line so far
+  // Empty while every line reached the log file (or standard error);
+  // otherwise the first open or write error, e.g. "/tmp cannot be opened:
+  // Is a directory".
+  const std::string& logError() const;
   void clearLog();
   Faults& faults();
   int liveObjects() const;            // created and not yet released
@@ -82,6 +90,10 @@ class Handset {
   const std::uint16_t* screenPixels() const;
   std::uint32_t screenPixelRgb(int x, int y) const;  // 0xRRGGBB
   bool writeScreenPng(const std::string& path, std::string* error = nullptr) const;
+  // folder/relativePath with no link followed inside the folder (see
+  // host/output_file.h); sub-folders are created.
+  bool writeScreenPngInside(const std::string& folder, const std::string& relativePath,
+                            std::string* error = nullptr) const;
 
   // The shell, for tests that create platform or engine objects directly.
   IShell* shell() const;

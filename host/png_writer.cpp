@@ -10,16 +10,24 @@ bool writeRgb565Png(const std::string& path, const std::uint16_t*, int, int, std
   return false;
 }
 
+bool writeRgb565PngInside(const std::string& folder, const std::string& relativePath,
+                          const std::uint16_t* pixels, int width, int height, std::string* error) {
+  return writeRgb565Png(folder + "/" + relativePath, pixels, width, height, error);
+}
+
 }  // namespace host
 
 #else
 
 #include <png.h>
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <vector>
 
 #include "host/colour.h"
+#include "host/output_file.h"
 
 namespace host {
 
@@ -54,23 +62,38 @@ bool writeImage(std::FILE* file, const std::uint16_t* pixels, int width, int hei
   return true;
 }
 
-}  // namespace
-
-bool writeRgb565Png(const std::string& path, const std::uint16_t* pixels, int width, int height,
-                    std::string* error) {
-  std::FILE* file = std::fopen(path.c_str(), "wb");
+// Writes to fd (from the output-file opener) and closes it.
+bool writeToDescriptor(int fd, const std::string& shown, const std::uint16_t* pixels, int width,
+                       int height, std::string* error) {
+  std::FILE* file = ::fdopen(fd, "wb");
   if (file == nullptr) {
-    if (error != nullptr) *error = "cannot write " + path;
+    ::close(fd);
+    if (error != nullptr) *error = "cannot write " + shown;
     return false;
   }
   std::vector<png_byte> row(static_cast<std::size_t>(width) * 3);
   const bool written = writeImage(file, pixels, width, height, row.data());
   const bool closed = std::fclose(file) == 0;
   if (!(written && closed)) {
-    if (error != nullptr) *error = "cannot write " + path;
+    if (error != nullptr) *error = "cannot write " + shown;
     return false;
   }
   return true;
+}
+
+}  // namespace
+
+bool writeRgb565Png(const std::string& path, const std::uint16_t* pixels, int width, int height,
+                    std::string* error) {
+  const int fd = openOutputFile(path, error);
+  return fd >= 0 && writeToDescriptor(fd, path, pixels, width, height, error);
+}
+
+bool writeRgb565PngInside(const std::string& folder, const std::string& relativePath,
+                          const std::uint16_t* pixels, int width, int height, std::string* error) {
+  const int fd = openOutputFileInside(folder, relativePath, error);
+  return fd >= 0 &&
+         writeToDescriptor(fd, folder + "/" + relativePath, pixels, width, height, error);
 }
 
 }  // namespace host

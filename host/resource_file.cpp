@@ -1,7 +1,8 @@
 #include "host/resource_file.h"
 
 #include <algorithm>
-#include <fstream>
+
+#include "host/bounded_file.h"
 
 namespace host {
 namespace {
@@ -248,25 +249,13 @@ std::optional<ResourceFile> ResourceFile::parse(std::span<const std::uint8_t> by
 
 std::optional<ResourceFile> ResourceFile::load(const std::string& path, std::string* error) {
   const std::string name = baseName(path);
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    if (error) *error = name + ": cannot open " + path;
-    return std::nullopt;
-  }
   // Nothing the handset ships comes near this; it keeps a wrong path (a
   // device, a huge file) from being read whole.
-  constexpr std::streamoff kMaxFileSize = 64 << 20;
-  in.seekg(0, std::ios::end);
-  const std::streamoff size = in.tellg();
-  if (size < 0 || size > kMaxFileSize) {
-    if (error) *error = name + ": not a regular file or larger than 64 MiB";
-    return std::nullopt;
-  }
-  in.seekg(0, std::ios::beg);
-  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
-  in.read(reinterpret_cast<char*>(bytes.data()), size);
-  if (in.gcount() != size || in.bad()) {
-    if (error) *error = name + ": read error";
+  constexpr std::size_t kMaxFileSize = 64 << 20;
+  std::vector<std::uint8_t> bytes;
+  std::string why;
+  if (!readBoundedFile(path, kMaxFileSize, &bytes, &why)) {
+    if (error) *error = name + ": " + why;
     return std::nullopt;
   }
   ResourceFile file;

@@ -1,5 +1,7 @@
 #include "host/text_painter.h"
 
+#include <algorithm>
+
 namespace host {
 
 int textLength(const AECHAR* text, int count) {
@@ -19,6 +21,29 @@ TextFit measureText(const BakedFont& font, const AECHAR* text, int count, int ma
     ++fit.count;
   }
   return fit;
+}
+
+Rect inkBox(const BakedFont& font, const AECHAR* text, int count, int x, int y) {
+  const int n = textLength(text, count);
+  const int baseline = y + font.ascent;
+  int left = 0, top = 0, right = 0, bottom = 0;
+  bool any = false;
+  int pen = x;
+  for (int i = 0; i < n; ++i) {
+    const BakedGlyph* g = font.glyph(text[i]);
+    if (g->width > 0 && g->height > 0) {
+      const int gl = pen + g->left, gt = baseline - g->top;
+      const int gr = gl + g->width, gb = gt + g->height;
+      left = any ? std::min(left, gl) : gl;
+      top = any ? std::min(top, gt) : gt;
+      right = any ? std::max(right, gr) : gr;
+      bottom = any ? std::max(bottom, gb) : gb;
+      any = true;
+    }
+    pen += g->advance;
+  }
+  if (!any) return {x, y, 0, 0};
+  return {left, top, right - left, bottom - top};
 }
 
 void paintText(Surface& surface, const BakedFont& font, const AECHAR* text, int count, int x,

@@ -33,6 +33,13 @@ boolean BuildAndSubmit(DemoApp* app, Mesh** field, Mesh* (*build)(DemoApp*)) {
   return SubmitMesh(app, *field);
 }
 
+// The display's own font, to put back at stop. On a new start after a stop
+// whose restore failed the display still holds the applet's font: the font
+// kept at the first start stays.
+void KeepPreviousFont(IFont* previous, IFont* installed, IFont** kept) {
+  if (previous != installed) *kept = previous;
+}
+
 }  // namespace
 
 boolean ShowIntro(DemoApp* app) {
@@ -67,6 +74,16 @@ boolean TextureModel(DemoApp* app, I3DModel* model, uint16 part, uint16 bitmapId
   return static_cast<uint8>(result) == 0;
 }
 
+boolean InstallAppFonts(DemoApp* app) {
+  if (app == nullptr) return false;
+  IDisplay* display = AppDisplay(app);
+  KeepPreviousFont(IDISPLAY_SetFont(display, AEE_FONT_NORMAL, app->normalFont), app->normalFont,
+                   &app->prevNormalFont);
+  KeepPreviousFont(IDISPLAY_SetFont(display, AEE_FONT_BOLD, app->boldFont), app->boldFont,
+                   &app->prevBoldFont);
+  return app->prevNormalFont != nullptr && app->prevBoldFont != nullptr;
+}
+
 boolean InitApp(DemoApp* app) {
   if (app == nullptr) return false;
   IDisplay* display = AppDisplay(app);
@@ -81,9 +98,7 @@ boolean InitApp(DemoApp* app) {
   if (!CreateObject(app, CLASS_FONT_NORMAL, &app->normalFont)) return false;
   if (!CreateObject(app, CLASS_FONT_BOLD, &app->boldFont)) return false;
 
-  app->prevNormalFont = IDISPLAY_SetFont(display, AEE_FONT_NORMAL, app->normalFont);
-  app->prevBoldFont = IDISPLAY_SetFont(display, AEE_FONT_BOLD, app->boldFont);
-  if (app->prevNormalFont == nullptr || app->prevBoldFont == nullptr) return false;
+  if (!InstallAppFonts(app)) return false;
 
   app->lineHeight = IDISPLAY_GetFontMetrics(display, AEE_FONT_NORMAL, nullptr, nullptr);
   if (app->lineHeight == EFAILED) return false;

@@ -13,11 +13,13 @@ void ReleaseIfPresent(Interface* object) {
 
 }  // namespace
 
+// Both menus go even when one refuses to empty; the result says whether
+// both emptied.
 boolean ReleaseMenus(DemoApp* app) {
   if (app == nullptr) return false;
-  if (app->topicMenu != nullptr && !ReleaseMenu(&app->topicMenu)) return false;
-  if (app->mainMenu != nullptr) return ReleaseMenu(&app->mainMenu);
-  return true;
+  const boolean topicReleased = ReleaseMenu(&app->topicMenu);
+  const boolean mainReleased = ReleaseMenu(&app->mainMenu);
+  return topicReleased && mainReleased;
 }
 
 void FreeApp(DemoApp* app) {

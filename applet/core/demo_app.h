@@ -35,6 +35,14 @@ constexpr ModelKind MODEL_SPHERE = 3;
 constexpr ModelKind MODEL_FIELD = 4;
 constexpr ModelKind MODEL_LADYBUG = 5;
 
+// Where the applet is in its life: only a running applet draws frames and
+// takes keys; a stopped one can be started again.
+using AppPhase = uint8;
+constexpr AppPhase PHASE_CREATED = 0;
+constexpr AppPhase PHASE_RUNNING = 1;
+constexpr AppPhase PHASE_STOPPED = 2;
+constexpr AppPhase PHASE_START_FAILED = 3;
+
 // Applet class and the files it names.
 constexpr ClassId CLASS_QUANDRIX = 0x010132E0;
 constexpr const char* QUANDRIX_RES_FILE = "quandrix.tvk";
@@ -94,6 +102,10 @@ struct DemoApp {
   uint8 blendingEnabled;
   uint8 alpha;
   uint8 perspectiveEnabled;
+  AppPhase phase;
+  // 1: the last frame could not be started or the timer not armed, so no
+  // frame will come back; the next key restarts the loop.
+  uint8 frameLoopStalled;
 };
 
 // Shorthands for the header's scaffolding objects.

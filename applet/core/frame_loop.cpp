@@ -81,6 +81,7 @@ void ScheduleNextFrame(DemoApp* app) {
   app->frameTimer.pfnNotify = TimerRenderPass(app->modelKind);
   app->frameTimer.pNotifyData = app;
   const int result = ISHELL_SetTimerEx(AppShell(app), FRAME_TIMER_MS, &app->frameTimer);
+  app->frameLoopStalled = result == SUCCESS ? 0 : 1;
   if (result == SUCCESS) return;
   if (result == ENOMEMORY) {
     DebugPrint("Error: Ran out of memory setting timer");
@@ -89,6 +90,13 @@ void ScheduleNextFrame(DemoApp* app) {
   } else {
     DebugPrint("Error: Couldn't set timer");
   }
+}
+
+// No frame will come back to carry a pending switch out: it is done now.
+// A switch out of the topic states ends the loop as it always does.
+void CarryOutStalledSwitch(DemoApp* app) {
+  if (app->pendingSwitch == 1) ApplyPendingSwitch(app);
+  if (!IsTopicState(app->state)) app->frameLoopStalled = 0;
 }
 
 void OnFrameDone(DemoApp* app) {
@@ -101,6 +109,8 @@ void OnFrameDone(DemoApp* app) {
 
 void OnFrameEvent(DemoApp* app, const FrameEvent* event) {
   if (app == nullptr || event == nullptr) return;
+  // A frame that comes back after the stop draws nothing and schedules nothing.
+  if (app->phase != PHASE_RUNNING) return;
   switch (event->type) {
     case FRAME_EVENT_ANIMATE:
       StepAnimation(app);
@@ -116,6 +126,22 @@ void OnFrameEvent(DemoApp* app, const FrameEvent* event) {
     default:
       break;
   }
+}
+
+void NoteFrameStart(DemoApp* app, int status) {
+  if (app == nullptr) return;
+  if (status == SUCCESS) {
+    app->frameLoopStalled = 0;
+    return;
+  }
+  app->frameLoopStalled = 1;
+  CarryOutStalledSwitch(app);
+}
+
+void RestartStalledFrameLoop(DemoApp* app) {
+  if (app == nullptr || app->frameLoopStalled == 0) return;
+  CarryOutStalledSwitch(app);
+  if (app->frameLoopStalled == 1) ScheduleNextFrame(app);
 }
 
 void OnEngineFrame(void* context, const FrameEvent* event) {

@@ -1,6 +1,7 @@
 // The rotation and translation pages of the Transform topic.
 #include "transform_pages.h"
 
+#include "held_step.h"
 #include "layout.h"
 #include "page_text.h"
 
@@ -60,8 +61,9 @@ void TranslateStep(DemoApp* app, int32 step) {
   int32* model = VectorComponent(&app->translation, app->translateAxis);
   int32* axes = VectorComponent(&app->axisTranslation, app->translateAxis);
   if (!model || !axes) return;
-  *model += step;
-  *axes += step;
+  // Held at the ends of the 32-bit range, like the other unbounded steps.
+  *model = StepHeld(*model, step);
+  *axes = StepHeld(*axes, step);
   I3DUtil_SetTranslationMatrix(app->i3dUtil, &app->translation, &app->modelMatrix);
   I3DUtil_SetTranslationMatrix(app->i3dUtil, &app->axisTranslation, &app->axisMatrix);
 }

@@ -3,6 +3,7 @@
 // callback.
 #include "scenes.h"
 
+#include "../core/frame_loop.h"
 #include "model/mesh.h"
 
 namespace {
@@ -16,7 +17,9 @@ void EraseScene(DemoApp* app) {
 }
 
 void StartFrame(DemoApp* app) {
-  if (I3D_StartFrame(app->i3d) != SUCCESS) DebugPrint("Error: StartFrame() failed");
+  const int status = I3D_StartFrame(app->i3d);
+  if (status != SUCCESS) DebugPrint("Error: StartFrame() failed");
+  NoteFrameStart(app, status);
 }
 
 void RenderMesh(DemoApp* app, Mesh* mesh, boolean lit) {

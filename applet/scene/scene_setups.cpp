@@ -28,6 +28,9 @@ constexpr int32 LADYBUG_TURN = 2048;   // half a turn
 constexpr int32 CULL_NONE = -1;
 constexpr int32 CULL_BACK = 1;
 
+// The engine's identity: 4096 = 1.0 on the diagonal, no translation.
+constexpr Matrix IDENTITY_MATRIX = {{4096, 0, 0, 0, 0, 4096, 0, 0, 0, 0, 4096, 0}};
+
 // Matrix words of the 3 x 3 diagonal.
 constexpr int M_XX = 0;
 constexpr int M_YY = 5;
@@ -191,13 +194,17 @@ boolean SetupLadybugScene(DemoApp* app) {
 
 boolean SetupAxisScene(DemoApp* app) {
   if (!HasEngine(app)) return false;
-  if (I3DUtil_SetIdentityMatrix(app->i3dUtil, &app->axisMatrix) != SUCCESS) {
+  // From the identity as a constant: a refused identity must not leave the
+  // last visit's matrix to be stretched again.
+  Matrix axes = IDENTITY_MATRIX;
+  if (I3DUtil_SetIdentityMatrix(app->i3dUtil, &axes) != SUCCESS) {
     DebugPrint("Error: can't set identity");
   }
   app->axisTranslation = LADYBUG_TRANSLATION;
   // X and Y arrows to 9/4 of the mesh's length, Z to 3 times; before the
   // translation goes in.
-  ScaleDiagonal(app->axisMatrix, 9, 9, 12, 4);
+  ScaleDiagonal(axes, 9, 9, 12, 4);
+  app->axisMatrix = axes;
   if (I3DUtil_SetTranslationMatrix(app->i3dUtil, &app->axisTranslation, &app->axisMatrix) !=
       SUCCESS) {
     DebugPrint("Error: setting translation matrix");

@@ -1,15 +1,14 @@
 #include "frontends/headless/headless.h"
 
-#include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
-#include <sstream>
 
 #include "applet/platform/aee_types.h"
 #include "frontends/headless/headless_options.h"
 #include "frontends/headless/script.h"
+#include "host/bounded_file.h"
 #include "host/handset.h"
+#include "host/page_text_fit.h"
 
 #ifndef QUANDRIX_DEFAULT_DATA_DIR
 #define QUANDRIX_DEFAULT_DATA_DIR "data"
@@ -22,6 +21,10 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr ClassId kAppletClass = 0x010132E0;
+
+// Far beyond any hand-written or generated script; a wrong path (a device,
+// a huge file) is refused instead of read whole.
+constexpr std::size_t kMaxScriptSize = 1 << 20;
 
 // The build's data folder, or a folder "data" beside the program.
 std::string defaultDataDir(const char* programPath) {
@@ -55,17 +58,24 @@ class Run {
       case Command::Kind::State:
         std::cout << handset_.stateJson() << '\n' << std::flush;
         return true;
+      case Command::Kind::Fail:
+        if (c.operation.empty()) {
+          handset_.faults().clear();
+        } else if (c.always) {
+          handset_.faults().failAlways(c.operation, c.status);
+        } else {
+          handset_.faults().failNext(c.operation, c.status);
+        }
+        return true;
     }
     return false;
   }
 
  private:
+  // The file name comes from the script: no link inside --out is followed.
   bool shot(const Command& c) {
-    const fs::path path = fs::path(options_.outDir) / c.file;
-    std::error_code ec;
-    if (path.has_parent_path()) fs::create_directories(path.parent_path(), ec);
     std::string error;
-    if (!handset_.writeScreenPng(path.string(), &error)) {
+    if (!handset_.writeScreenPngInside(options_.outDir, c.file, &error)) {
       std::cerr << options_.script << ":" << c.line << ": " << error << '\n';
       return false;
     }
@@ -85,15 +95,13 @@ int runHeadless(int argc, const char* const* argv, const char* programPath) {
     std::cerr << "quandrix: " << error << '\n' << kUsage;
     return 2;
   }
-  std::ifstream in(options->script);
-  if (!in) {
-    std::cerr << "quandrix: cannot read script " << options->script << '\n';
+  std::string text, why;
+  if (!host::readBoundedFile(options->script, kMaxScriptSize, &text, &why)) {
+    std::cerr << "quandrix: cannot read script " << options->script << ": " << why << '\n';
     return 2;
   }
-  std::stringstream text;
-  text << in.rdbuf();
   ScriptError scriptError{};
-  const auto commands = parseScript(text.str(), &scriptError);
+  const auto commands = parseScript(text, &scriptError);
   if (!commands) {
     std::cerr << options->script << ":" << scriptError.line << ": " << scriptError.message << '\n';
     return 2;
@@ -105,10 +113,8 @@ int runHeadless(int argc, const char* const* argv, const char* programPath) {
     return 1;
   }
 
-  if (!options->logFile.empty() && !std::ofstream(options->logFile)) {
-    std::cerr << "quandrix: cannot write the log " << options->logFile << '\n';
-    return 1;
-  }
+  const std::string fit = host::pageTextFitWarning(options->screenWidth);
+  if (!fit.empty()) std::cerr << "quandrix: " << fit << '\n';
 
   host::HandsetOptions ho;
   ho.screenWidth = options->screenWidth;
@@ -117,6 +123,10 @@ int runHeadless(int argc, const char* const* argv, const char* programPath) {
   ho.dataDir = options->dataDir.empty() ? defaultDataDir(programPath) : options->dataDir;
   ho.logFile = options->logFile;
   host::Handset handset(ho);
+  if (!handset.logError().empty()) {
+    std::cerr << "quandrix: the log " << handset.logError() << '\n';
+    return 1;
+  }
 
   const std::string module =
       options->modulePath.empty() ? ho.dataDir + "/quandrix_applet.so" : options->modulePath;
@@ -146,6 +156,10 @@ int runHeadless(int argc, const char* const* argv, const char* programPath) {
   handset.releaseApplet();
   handset.unloadModule();
   std::cout << handset.stateJson() << '\n' << std::flush;
+  if (!handset.logError().empty()) {
+    std::cerr << "quandrix: the log " << handset.logError() << "; lines were lost\n";
+    status = 1;
+  }
   return status;
 }
 

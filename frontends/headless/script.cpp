@@ -5,10 +5,16 @@
 
 #include "applet/platform/aee_types.h"
 #include "frontends/headless/key_names.h"
+#include "host/bounded_file.h"
+#include "host/handset.h"
 
 namespace headless {
 
 namespace {
+
+// No command, key, number or shot path needs more; refusing longer words
+// keeps the messages that quote them short.
+constexpr std::size_t kMaxWordLength = 256;
 
 // Decimal or 0x-hexadecimal, within max.
 std::optional<std::uint64_t> parseNumber(const std::string& word, std::uint64_t max) {
@@ -65,8 +71,9 @@ class LineParser {
     if (name == "event") return event();
     if (name == "wait") return wait();
     if (name == "shot") return shot();
+    if (name == "fail") return failCommand();
     if (name == "state" || name == "suspend" || name == "resume") return bare(name);
-    return fail("unknown command \"" + name + "\"");
+    return fail("unknown command \"" + host::excerpt(name) + "\"");
   }
 
  private:
@@ -93,11 +100,15 @@ class LineParser {
     if (!arity(1, 2)) return std::nullopt;
     Command c = start(Command::Kind::Key);
     const auto code = keyCode(words_[1]);
-    if (!code) return fail("unknown key \"" + words_[1] + "\"");
+    if (!code) return fail("unknown key \"" + host::excerpt(words_[1]) + "\"");
     c.code = *code;
     if (words_.size() == 3) {
-      const auto n = parseNumber(words_[2], 1000000);
-      if (!n || *n == 0) return fail("bad number \"" + words_[2] + "\"");
+      const auto n = parseNumber(words_[2], UINT64_MAX);
+      if (!n || *n == 0) return fail("bad number \"" + host::excerpt(words_[2]) + "\"");
+      if (*n > kMaxKeyPresses) {
+        return fail("key: " + words_[2] + " presses is more than " +
+                    std::to_string(kMaxKeyPresses) + ", the most one command may press");
+      }
       c.count = static_cast<std::uint32_t>(*n);
     }
     return c;
@@ -106,7 +117,7 @@ class LineParser {
     if (!arity(1, 3)) return std::nullopt;
     Command c = start(Command::Kind::Event);
     const auto code = eventCode(words_[1]);
-    if (!code) return fail("unknown event \"" + words_[1] + "\"");
+    if (!code) return fail("unknown event \"" + host::excerpt(words_[1]) + "\"");
     c.code = *code;
     if (words_.size() >= 3) {
       // "0" to "9" are key names and numbers: key events take the key.
@@ -118,20 +129,24 @@ class LineParser {
       } else if (number) {
         c.first = static_cast<std::uint16_t>(*number);
       } else {
-        return fail("bad key or number \"" + words_[2] + "\"");
+        return fail("bad key or number \"" + host::excerpt(words_[2]) + "\"");
       }
     }
     if (words_.size() == 4) {
       const auto n = parseNumber(words_[3], 0xFFFFFFFFu);
-      if (!n) return fail("bad number \"" + words_[3] + "\"");
+      if (!n) return fail("bad number \"" + host::excerpt(words_[3]) + "\"");
       c.second = static_cast<std::uint32_t>(*n);
     }
     return c;
   }
   std::optional<Command> wait() {
     if (!arity(1, 1)) return std::nullopt;
-    const auto n = parseNumber(words_[1], 0xFFFFFFFFu);
-    if (!n) return fail("bad number \"" + words_[1] + "\"");
+    const auto n = parseNumber(words_[1], UINT64_MAX);
+    if (!n) return fail("bad number \"" + host::excerpt(words_[1]) + "\"");
+    if (*n > kMaxWaitMs) {
+      return fail("wait: " + words_[1] + " ms is more than an hour (" +
+                  std::to_string(kMaxWaitMs) + " ms), the most one command may wait");
+    }
     Command c = start(Command::Kind::Wait);
     c.count = static_cast<std::uint32_t>(*n);
     return c;
@@ -139,10 +154,37 @@ class LineParser {
   std::optional<Command> shot() {
     if (!arity(1, 1)) return std::nullopt;
     if (!isSafeOutputPath(words_[1])) {
-      return fail("shot: \"" + words_[1] + "\" must be a relative path inside --out");
+      return fail("shot: \"" + host::excerpt(words_[1]) +
+                  "\" must be a relative path inside --out");
     }
     Command c = start(Command::Kind::Shot);
     c.file = words_[1];
+    return c;
+  }
+  // fail NAME [STATUS [always]] | fail clear
+  std::optional<Command> failCommand() {
+    if (!arity(1, 3)) return std::nullopt;
+    Command c = start(Command::Kind::Fail);
+    if (words_[1] == "clear") {
+      if (words_.size() != 2) return fail("fail clear: expected no further argument");
+      return c;
+    }
+    if (!host::isFaultName(words_[1])) {
+      return fail("fail: unknown operation \"" + host::excerpt(words_[1]) +
+                  "\" (a name of the fault table, or create:0x with 8 upper-case hex digits)");
+    }
+    c.operation = words_[1];
+    if (words_.size() >= 3) {
+      const auto n = parseNumber(words_[2], 0x7FFFFFFF);
+      if (!n || *n == 0)
+        return fail("fail: bad status \"" + host::excerpt(words_[2]) + "\" (1 to 2147483647)");
+      c.status = static_cast<int>(*n);
+    }
+    if (words_.size() == 4) {
+      if (words_[3] != "always")
+        return fail("fail: expected \"always\", got \"" + host::excerpt(words_[3]) + "\"");
+      c.always = true;
+    }
     return c;
   }
   std::optional<Command> bare(const std::string& name) {
@@ -168,7 +210,14 @@ std::optional<std::vector<Command>> parseScript(const std::string& text, ScriptE
     if (const auto hash = line.find('#'); hash != std::string::npos) line.erase(hash);
     std::istringstream words(line);
     std::vector<std::string> parts;
-    for (std::string w; words >> w;) parts.push_back(w);
+    for (std::string w; words >> w;) {
+      if (w.size() > kMaxWordLength) {
+        *error = {number, "a word of " + std::to_string(w.size()) + " characters (at most " +
+                              std::to_string(kMaxWordLength) + "): \"" + host::excerpt(w) + "\""};
+        return std::nullopt;
+      }
+      parts.push_back(std::move(w));
+    }
     if (parts.empty()) continue;
     auto command = LineParser(number, std::move(parts), error).parse();
     if (!command) return std::nullopt;

@@ -1,9 +1,13 @@
 #include "frontends/tour/picture.h"
 
 #include <png.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
+
+#include "host/output_file.h"
 
 namespace frontends {
 
@@ -125,8 +129,20 @@ bool Picture::writePng(const std::string& path, std::string* error) const {
   image.width = static_cast<png_uint_32>(width_);
   image.height = static_cast<png_uint_32>(height_);
   image.format = PNG_FORMAT_RGB;
-  if (!png_image_write_to_file(&image, path.c_str(), 0, rgb.data(), width_ * 3, nullptr)) {
-    if (error) *error = "can't write " + path + ": " + image.message;
+  // Never through a link or into a FIFO or device at that name.
+  const int fd = host::openOutputFile(path, error);
+  if (fd < 0) return false;
+  std::FILE* file = ::fdopen(fd, "wb");
+  if (file == nullptr) {
+    ::close(fd);
+    if (error) *error = "can't write " + path;
+    return false;
+  }
+  const bool written =
+      png_image_write_to_stdio(&image, file, 0, rgb.data(), width_ * 3, nullptr) != 0;
+  const bool closed = std::fclose(file) == 0;
+  if (!written || !closed) {
+    if (error) *error = "can't write " + path + ": " + (written ? "write error" : image.message);
     png_image_free(&image);
     return false;
   }

@@ -14,6 +14,7 @@
 #include "frontends/window/keypad.h"
 #include "frontends/window/window_options.h"
 #include "host/handset.h"
+#include "host/page_text_fit.h"
 
 namespace frontends {
 namespace {
@@ -264,11 +265,6 @@ int RunWindow(int argc, char** argv) {
     std::fputs(kWindowUsage, stderr);
     return 2;
   }
-  SdlVideo video;
-  if (!video.ok) {
-    std::fprintf(stderr, "quandrix: no display (%s); try: quandrix tour\n", SDL_GetError());
-    return 1;
-  }
   host::HandsetOptions handsetOptions;
   handsetOptions.screenWidth = options.screen.width;
   handsetOptions.screenHeight = options.screen.height;
@@ -281,7 +277,19 @@ int RunWindow(int argc, char** argv) {
   handsetOptions.onScreenUpdate = [&shown] {
     if (shown != nullptr) shown->showScreen();
   };
+  // The log is checked before any window opens.
   host::Handset handset(handsetOptions);
+  if (!handset.logError().empty()) {
+    std::fprintf(stderr, "quandrix: the log %s\n", handset.logError().c_str());
+    return 1;
+  }
+  SdlVideo video;
+  if (!video.ok) {
+    std::fprintf(stderr, "quandrix: no display (%s); try: quandrix tour\n", SDL_GetError());
+    return 1;
+  }
+  const std::string fit = host::pageTextFitWarning(options.screen.width);
+  if (!fit.empty()) std::fprintf(stderr, "quandrix: %s\n", fit.c_str());
   if (!loadApplet(handset, options)) return 1;
 
   int status = 0;
@@ -305,6 +313,10 @@ int RunWindow(int argc, char** argv) {
   if (handset.liveObjects() != 0) {
     std::fprintf(stderr, "quandrix: %d objects still alive after the applet's release\n",
                  handset.liveObjects());
+    status = 1;
+  }
+  if (!handset.logError().empty()) {
+    std::fprintf(stderr, "quandrix: the log %s; lines were lost\n", handset.logError().c_str());
     status = 1;
   }
   return status;

@@ -149,13 +149,22 @@ class WindowTest : public ::testing::Test {
     display_ = ":" + std::string(number, number + std::strcspn(number, "\n"));
     setenv("DISPLAY", display_.c_str(), 1);
 
-    // The software renderer keeps GL drivers out of the run. SDL unloads the
-    // X11 libraries it opened before the leak checker looks, so their own
-    // leaks can't be told from ours: no leak check in the window process (the
-    // tour tests run the same host, engine and applet under it).
+    // The software renderer, without SDL's accelerated window framebuffer,
+    // keeps the GL driver out of the run: SDL unloads a driver it loaded
+    // before the leak checker looks, and memory the driver still held shows
+    // as leaked from a module that is gone, which no suppression can name.
+    // The leak check stays on; allocations that third-party libraries keep
+    // for the process's life are suppressed by library name only.
     setenv("SDL_RENDER_DRIVER", "software", 1);
-    const char* asan = std::getenv("ASAN_OPTIONS");
-    setenv("ASAN_OPTIONS", ((asan ? std::string(asan) + ":" : std::string()) + "detect_leaks=0").c_str(), 1);
+    setenv("SDL_FRAMEBUFFER_ACCELERATION", "0", 1);
+    const char* lsan = std::getenv("LSAN_OPTIONS");
+    if (lsan == nullptr || std::strstr(lsan, "suppressions=") == nullptr) {
+      setenv("LSAN_OPTIONS",
+             ((lsan ? std::string(lsan) + ":" : std::string()) +
+              "suppressions=" + QUANDRIX_LSAN_SUPPRESSIONS)
+                 .c_str(),
+             1);
+    }
     window_ = spawn({QUANDRIX_WINDOW_PROGRAM, "--scale", std::to_string(kScale), "--shots",
                      (dir_ / "shots").string(), "--log", (dir_ / "window.log").string()},
                     (dir_ / "window.out").string());
@@ -266,6 +275,26 @@ TEST_F(WindowTest, KeysAndClicksDriveTheDemoAndClosingStopsIt) {
   window_ = -1;
   std::string log = readFile(dir_ / "window.log");
   EXPECT_NE(log.find("Event: 1, wParam: 0"), std::string::npos) << "no stop event";
+}
+
+// A log that cannot be opened stops the window before it opens, with the
+// reason; no display is needed (a window that opened would be stopped by
+// the time limit and fail the test).
+TEST(WindowLog, ALogThatCannotBeOpenedIsReportedAndFailsTheRun) {
+  char pattern[] = "/tmp/quandrix-window-log-XXXXXX";
+  ASSERT_NE(mkdtemp(pattern), nullptr);
+  const fs::path dir = pattern;
+  const std::string command = std::string("timeout 60 env -u DISPLAY SDL_VIDEODRIVER=dummy '") +
+                              QUANDRIX_WINDOW_PROGRAM + "' --log '" + dir.string() + "' 2>'" +
+                              (dir / "err").string() + "'";
+  const int raw = std::system(command.c_str());
+  const int status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+  const std::string err = readFile(dir / "err");
+  EXPECT_EQ(status, 1) << err;
+  EXPECT_NE(err.find("quandrix: the log " + dir.string() + " cannot be opened: Is a directory"),
+            std::string::npos)
+      << err;
+  fs::remove_all(dir);
 }
 
 // A held arrow repeats after a pause, then steadily; other keys never do.

@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Writes the applet fuzz target's seed inputs (see fuzz_applet_events.cpp for
 the byte encoding): every page of every topic with its keys, a suspension,
-an injected failure on a page, and failed starts."""
+an injected failure on a page, a stop and a new start, a stop and release
+with failures armed, and failed starts."""
 import os
 import re
 import sys
@@ -29,8 +30,12 @@ def command(item):
     return [4, item]
 
 
-def fault(name, always=False):
-    return [9, faults.index(name), 1 if always else 0]
+def fault(name, always=False, then_stop=False):
+    return [9, faults.index(name), (1 if always else 0) | (2 if then_stop else 0)]
+
+
+STOP = [15]
+START = [16]
 
 
 def page_visit(topic, page):
@@ -59,6 +64,14 @@ def main(out_dir):
     seeds['texture-load-fails'] = (command(13) + wait(30) + command(14) +
                                    fault('ISHELL_LoadResObject', True) + key('UP') + key('UP') +
                                    wait(30) + key('CLR') + wait(30))
+    seeds['stop-start-page'] = (command(3) + wait(30) + command(7) + wait(30) + key('UP') + STOP +
+                                wait(30) + key('UP') + START + wait(30) + command(2) + wait(30) +
+                                command(5) + key('UP') + wait(30) + START + wait(30))
+    seeds['stop-with-menu-release-fails'] = (command(4) + wait(30) +
+                                             fault('IMENUCTL_DeleteAll', True, True))
+    seeds['stop-with-timer-fails'] = (command(13) + wait(30) + command(15) +
+                                      fault('ISHELL_SetTimerEx', True, True) + wait(30) +
+                                      key('CLR') + wait(30))
     for name in ['MemAlloc', 'I3DModel_Load', 'create:0x01013A83', 'ISHELL_SetTimerEx',
                  'IDISPLAY_GetDeviceBitmap', 'ISHELL_LoadResObject']:
         seeds['start-fails-' + re.sub(r'[^A-Za-z0-9]', '_', name)] = [0xFF, faults.index(name), 0]

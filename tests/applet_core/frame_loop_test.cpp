@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "applet/core/frame_loop.h"
+#include "applet/core/state_machine.h"
 #include "applet/scene/model/mesh.h"
 #include "applet/scene/scenes.h"
 #include "applet_fixture.h"
@@ -224,6 +225,97 @@ TEST_F(FrameLoopTest, AFrameThatSwitchesToATopicMenuDrawsThePanelOverThePageAndG
   EXPECT_NE(app->frameTimer.pfnCancel, nullptr);
   EXPECT_FALSE(logHas("Error going to menu"));
   EXPECT_EQ(handset.screenPixelRgb(5, app->panelRect.y), 0x000000u);
+}
+
+// A loop stopped by a failed arming or a refused frame still carries CLR
+// out, and a one-off failure is over with the next key.
+struct StalledLoopCase {
+  const char* name;
+  const char* operation;
+  bool always;
+  uint16 topicItem;
+  uint16 pageItem;  // 0: CLR in the topic menu
+  DemoState afterClr;
+};
+
+void PrintTo(const StalledLoopCase& c, std::ostream* os) { *os << c.name; }
+
+class StalledLoopTest : public AppletTest, public ::testing::WithParamInterface<StalledLoopCase> {};
+
+TEST_P(StalledLoopTest, ClrIsCarriedOutAndTheLoopRestartsOnTheNextKey) {
+  const StalledLoopCase& c = GetParam();
+  if (c.pageItem == 0) {
+    enterTopic(c.topicItem);
+  } else {
+    enterPage(c.topicItem, c.pageItem);
+  }
+  handset.advance(30);
+  if (c.always) {
+    handset.faults().failAlways(c.operation);
+  } else {
+    handset.faults().failNext(c.operation);
+  }
+  handset.advance(30);
+  ASSERT_EQ(framesDuring(100), 0u) << "the fault did not stop the loop";
+
+  handset.pressKey(AVK_CLR);
+  handset.advance(30);
+  EXPECT_EQ(app->state, c.afterClr);
+  EXPECT_EQ(app->pendingSwitch, 0);
+  if (c.afterClr == STATE_MAIN_MENU) {
+    EXPECT_TRUE(IMENUCTL_IsActive(app->mainMenu));
+    EXPECT_EQ(app->topicMenu, nullptr);
+  } else {
+    ASSERT_NE(app->topicMenu, nullptr);
+    EXPECT_TRUE(IMENUCTL_IsActive(app->topicMenu));
+  }
+  const bool loopRuns = IsTopicState(c.afterClr) && !c.always;
+  EXPECT_EQ(framesDuring(100) > 0, loopRuns);
+  handset.faults().clear();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    FailedTimerOrFrame, StalledLoopTest,
+    ::testing::Values(
+        StalledLoopCase{"TimerOnceOnAPage", "ISHELL_SetTimerEx", false, 4, 11,
+                        STATE_LIGHTING_MENU},
+        StalledLoopCase{"TimerAlwaysOnAPage", "ISHELL_SetTimerEx", true, 2, 6,
+                        STATE_TRANSFORM_MENU},
+        StalledLoopCase{"TimerOnceInATopicMenu", "ISHELL_SetTimerEx", false, 3, 0,
+                        STATE_MAIN_MENU},
+        StalledLoopCase{"TimerAlwaysInATopicMenu", "ISHELL_SetTimerEx", true, 13, 0,
+                        STATE_MAIN_MENU},
+        StalledLoopCase{"FrameOnceOnAPage", "I3D_StartFrame", false, 13, 16, STATE_TEXTURE_MENU},
+        StalledLoopCase{"FrameAlwaysOnAPage", "I3D_StartFrame", true, 3, 7,
+                        STATE_PROJECTION_MENU},
+        StalledLoopCase{"FrameOnceInATopicMenu", "I3D_StartFrame", false, 4, 0, STATE_MAIN_MENU},
+        StalledLoopCase{"FrameAlwaysInATopicMenu", "I3D_StartFrame", true, 2, 0,
+                        STATE_MAIN_MENU}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(FrameLoopTest, AnyKeyOnAPageRestartsALoopStoppedByAFailedArming) {
+  enterPage(4, 12);
+  handset.advance(30);
+  handset.faults().failNext("ISHELL_SetTimerEx");
+  handset.advance(30);
+  ASSERT_EQ(framesDuring(100), 0u);
+  EXPECT_TRUE(sendKey(AVK_POUND));
+  EXPECT_GT(framesDuring(50), 0u);
+  EXPECT_EQ(app->helpShown, 1);
+}
+
+TEST_F(FrameLoopTest, AFrameThatComesBackAfterTheStopDrawsNothingAndSchedulesNothing) {
+  enterPage(3, 8);
+  handset.advance(30);
+  ASSERT_TRUE(handset.sendEvent(EVT_APP_STOP));
+  const std::vector<std::uint16_t> screen = Screen(handset);
+  for (int16 type : {FRAME_EVENT_DONE, FRAME_EVENT_ERROR}) {
+    const FrameEvent event = MakeFrameEvent(type);
+    OnFrameEvent(app, &event);
+  }
+  EXPECT_EQ(app->frameTimer.pfnCancel, nullptr);
+  EXPECT_EQ(framesDuring(100), 0u);
+  EXPECT_EQ(Screen(handset), screen);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // Start-up, stop, suspend, resume and the release of everything.
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "applet/core/applet.h"
 #include "applet_fixture.h"
@@ -68,7 +69,8 @@ INSTANTIATE_TEST_SUITE_P(
         FailedStartCase{"I3DModel_Load", true, true, true, true, true, false, false, false},
         FailedStartCase{"create:0x01003100", true, true, true, true, true, true, true, false},
         FailedStartCase{"IMENUCTL_DeleteAll", true, true, true, true, true, true, true,
-                        true}));
+                        true},
+        FailedStartCase{"IMENUCTL_Redraw", true, true, true, true, true, true, true, true}));
 
 TEST_F(LifecycleTest, StopBeforeAnyFrameCancelsNothingAndPutsTheFontsBack) {
   startToMainMenu();
@@ -220,6 +222,108 @@ TEST_F(LifecycleTest, AFullSessionEndsWithNothingAlive) {
   EXPECT_TRUE(handset.sendEvent(EVT_APP_STOP));
   EXPECT_EQ(releaseAll(), 0);
 }
+
+TEST_F(LifecycleTest, ASecondStartWhileRunningIsRefusedAndLogged) {
+  enterTopic(2);
+  handset.advance(30);
+  const int objects = handset.liveObjects();
+  EXPECT_FALSE(start());
+  EXPECT_EQ(logCount("Error: applet already started"), 1);
+  EXPECT_EQ(handset.liveObjects(), objects);
+  EXPECT_EQ(app->state, STATE_TRANSFORM_MENU);
+  EXPECT_GT(framesDuring(50), 0u);  // the running topic goes on
+  EXPECT_TRUE(handset.sendEvent(EVT_APP_STOP));
+  EXPECT_EQ(releaseAll(), 0);
+}
+
+std::vector<std::uint16_t> Screen(const host::Handset& handset) {
+  const std::uint16_t* pixels = handset.screenPixels();
+  return {pixels, pixels + handset.screenWidth() * handset.screenHeight()};
+}
+
+// After a stop the applet neither draws nor takes keys until a new start.
+struct AfterStopCase {
+  const char* name;
+  uint16 code;
+  uint16 first;
+};
+
+void PrintTo(const AfterStopCase& c, std::ostream* os) { *os << c.name; }
+
+class AfterStopTest : public AppletTest, public ::testing::WithParamInterface<AfterStopCase> {};
+
+TEST_P(AfterStopTest, TheEventIsRefusedAndNoFrameIsDrawn) {
+  const AfterStopCase& c = GetParam();
+  enterPage(3, 7);  // focal-length page
+  handset.advance(30);
+  ASSERT_TRUE(handset.sendEvent(EVT_APP_STOP));
+  handset.advance(30);  // a frame still in the engine comes back
+  const std::vector<std::uint16_t> screen = Screen(handset);
+  const std::uint64_t started = handset.framesStarted();
+
+  EXPECT_FALSE(handset.sendEvent(c.code, c.first));
+  handset.advance(100);
+  EXPECT_EQ(handset.framesStarted(), started);
+  EXPECT_EQ(Screen(handset), screen);
+  EXPECT_EQ(app->state, STATE_FOCAL_LENGTH);
+  EXPECT_EQ(app->pendingSwitch, 0);
+  uint16 focal = 0;
+  ASSERT_EQ(I3D_GetFocalLength(app->i3d, &focal), 0);
+  EXPECT_EQ(focal, 256);
+  EXPECT_EQ(releaseAll(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EveryKindOfInput, AfterStopTest,
+    ::testing::Values(AfterStopCase{"UpPress", EVT_KEY_PRESS, AVK_UP},
+                      AfterStopCase{"ClrKey", EVT_KEY, AVK_CLR},
+                      AfterStopCase{"Command", EVT_COMMAND, 8},
+                      AfterStopCase{"Resume", EVT_APP_RESUME, 0}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(LifecycleTest, StopThenStartRestartsInTheMainMenuWithoutLeaking) {
+  startToMainMenu();
+  const int afterFirstStart = handset.liveObjects();
+  ASSERT_TRUE(handset.sendEvent(EVT_COMMAND, 4));
+  ASSERT_TRUE(handset.sendEvent(EVT_COMMAND, 11));
+  handset.advance(30);
+  ASSERT_TRUE(handset.sendEvent(EVT_APP_STOP));
+
+  ASSERT_TRUE(start());
+  handset.advance(30);
+  EXPECT_EQ(app->state, STATE_MAIN_MENU);
+  EXPECT_EQ(app->topicMenu, nullptr);
+  EXPECT_TRUE(IMENUCTL_IsActive(app->mainMenu));
+  EXPECT_EQ(handset.liveObjects(), afterFirstStart);
+  // The applet's fonts are in again and the demo runs as after a first start.
+  EXPECT_EQ(IDISPLAY_SetFont(AppDisplay(app), AEE_FONT_NORMAL, app->normalFont), app->normalFont);
+  ASSERT_TRUE(handset.sendEvent(EVT_COMMAND, 3));
+  EXPECT_GT(framesDuring(50), 0u);
+  EXPECT_TRUE(handset.sendEvent(EVT_APP_STOP));
+  EXPECT_EQ(releaseAll(), 0);
+}
+
+// The menus go at release also when they refuse to empty.
+class MenuReleaseFaultTest : public AppletTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(MenuReleaseFaultTest, BothMenusAreReleasedWhenDeleteAllFails) {
+  const bool always = GetParam();
+  enterTopic(13);
+  handset.advance(30);
+  ASSERT_NE(app->topicMenu, nullptr);
+  ASSERT_TRUE(handset.sendEvent(EVT_APP_STOP));
+  if (always) {
+    handset.faults().failAlways("IMENUCTL_DeleteAll");
+  } else {
+    handset.faults().failNext("IMENUCTL_DeleteAll");  // the topic menu's
+  }
+  EXPECT_EQ(releaseAll(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(TopicMenuOnceOrEveryMenu, MenuReleaseFaultTest, ::testing::Bool(),
+                         [](const auto& info) {
+                           return std::string(info.param ? "EveryMenu" : "TopicMenuOnce");
+                         });
 
 }  // namespace
 }  // namespace quandrix_test

@@ -42,13 +42,13 @@ TEST_P(TopicTest, EntryLaysOutTheScreenAndShowsTheSoftKeyMenuUnderTheScene) {
   enterTopic(c.item);
   ASSERT_EQ(handset.screenWidth(), 176);
   ASSERT_EQ(handset.screenHeight(), 208);
-  ASSERT_EQ(app->lineHeight, 16);
+  ASSERT_EQ(app->lineHeight, 12);
   const int h = c.sceneHeight;
   EXPECT_EQ(app->state, c.menuState);
   ExpectRect(app->sceneRect, 0, 0, 176, h, "sceneRect");
   ExpectRect(app->panelRect, 0, h, 176, 208 - h, "panelRect");
-  ExpectRect(app->titleRect, 0, 0, 176, 19, "titleRect");
-  ExpectRect(app->viewRect, 0, 19, 176, h - 19, "viewRect");
+  ExpectRect(app->titleRect, 0, 0, 176, 15, "titleRect");
+  ExpectRect(app->viewRect, 0, 15, 176, h - 15, "viewRect");
   AEERect clip = {};
   ASSERT_EQ(I3D_GetClipRect(app->i3d, &clip), 0);
   ExpectRect(clip, 0, 0, 176, h, "engine clip");

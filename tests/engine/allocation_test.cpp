@@ -5,9 +5,11 @@
 #include <atomic>
 #include <cstdlib>
 #include <new>
+#include <vector>
 
 #include "applet/platform/i3dmodel.h"
 #include "demo_meshes.h"
+#include "engine/frame_store.h"
 #include "engine/i3d_model.h"
 #include "engine_fixture.h"
 
@@ -76,6 +78,30 @@ TEST_F(AllocationTest, SteadyFramesAllocateNothing) {
   for (int i = 0; i < 10; ++i) frame();
   EXPECT_EQ(gAllocations.load() - before, 0);
   I3DModel_Release(model);
+}
+
+TEST_F(AllocationTest, AFrameBeyondTheFirstStoreSizeAllocatesOnlyWhileTheStoreGrows) {
+  const Vertex tri[3] = {vertex(1, 1, 256), vertex(1, 9, 256), vertex(9, 9, 256)};
+  const std::uint32_t count = engine::FrameStore::kFirstCapacity * 3 / 2;
+  std::vector<std::uint16_t> indices(static_cast<std::size_t>(count) * 3);
+  for (std::size_t i = 0; i < indices.size(); ++i) indices[i] = static_cast<std::uint16_t>(i % 3);
+  events.reserve(64);
+  auto frame = [&] {
+    I3D_ResetFrame(i3d);
+    EXPECT_EQ(I3D_DrawTriangles(i3d, tri, indices.data(), count, 3), SUCCESS);
+    I3D_StartFrame(i3d);
+    host.advance(10);
+  };
+  frame();
+  const long before = gAllocations.load();
+  for (int i = 0; i < 3; ++i) frame();
+  EXPECT_EQ(gAllocations.load() - before, 0);
+  int done = 0;
+  for (const FrameEvent& e : events) {
+    EXPECT_NE(e.type, FRAME_EVENT_ERROR);
+    done += e.type == FRAME_EVENT_DONE;
+  }
+  EXPECT_EQ(done, 4);
 }
 
 }  // namespace

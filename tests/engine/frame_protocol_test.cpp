@@ -45,11 +45,13 @@ TEST_F(FrameProtocolTest, FailedFramesReportType4WithACode) {
   EXPECT_EQ(events[0].type, FRAME_EVENT_ERROR);
   EXPECT_EQ(events[0].errorCode, engine::kFrameErrorNoDestination);
 
-  // More triangles than a frame holds: the draw says so and the frame fails.
+  // More triangles than the frame store holds, and it cannot grow: the draw
+  // says so and the frame fails.
   useDestination(64, 64);
   events.clear();
   const std::vector<Vertex> tri = smallTriangle();
-  const std::uint32_t count = engine::FrameStore::kCapacity + 1;
+  const std::uint32_t count = engine::FrameStore::kFirstCapacity + 1;
+  host.failNext(engine::FrameStore::kGrowthFault, ENOMEMORY);
   std::vector<std::uint16_t> indices(static_cast<std::size_t>(count) * 3);
   for (std::size_t i = 0; i < indices.size(); ++i) indices[i] = static_cast<std::uint16_t>(i % 3);
   I3D_ResetFrame(i3d);

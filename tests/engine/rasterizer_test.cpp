@@ -37,6 +37,12 @@ TEST_F(RasterTest, PointsProjectExactlyByTheRule) {
       {256, 8192, 2048, 10, 50, -3.3, 5.1, -40.2, 30.6, 256},
       {32767, 4096, 4096, 32, 32, -0.21, 0.37, -0.13, 0.29, 600},
       {1, 4096, 4096, 20, 20, -2000.0, 3000.0, -1000.0, 2600.0, 100},
+      // Edges within 1/16 pixel past a pixel centre: rounding, not truncation,
+      // decides whether the centre's row or column is drawn.
+      {256, 4096, 4096, 0, 0, 10.555, 40.54, 20.56, 50.54, 256},
+      // The same left of and above the origin; -40.46875 is a half step
+      // (647.5 / 16), which rounds away from the origin.
+      {256, 4096, 4096, 63, 63, -40.45625, -10.45625, -40.46875, -10.45625, 256},
   };
   for (const Case& c : cases) {
     dest->fill(0);
@@ -49,10 +55,13 @@ TEST_F(RasterTest, PointsProjectExactlyByTheRule) {
     ASSERT_EQ(drawTriangles(quad), SUCCESS);
     renderFrame();
     // x = sfx + f X / Z * sx / 4096, y = sfy + f Y / Z * sy / 4096 (+Y down),
-    // held in 1/16 pixel.
-    auto sub = [](double v) { return std::floor(v * 16) / 16; };
-    auto px = [&](double x) { return sub(c.sfx + c.f * x / c.z * c.sx / 4096.0); };
-    auto py = [&](double y) { return sub(c.sfy + c.f * y / c.z * c.sy / 4096.0); };
+    // the offset from the origin rounded to the nearest 1/16 pixel, halves
+    // away from the origin.
+    // From the 16.16 coordinates the engine is given.
+    auto sub = [](double v) { return std::copysign(std::floor(std::abs(v) * 16 + 0.5), v) / 16; };
+    auto fixed = [](double v) { return static_cast<double>(std::lround(v * 65536)) / 65536; };
+    auto px = [&](double x) { return c.sfx + sub(c.f * fixed(x) / fixed(c.z) * c.sx / 4096.0); };
+    auto py = [&](double y) { return c.sfy + sub(c.f * fixed(y) / fixed(c.z) * c.sy / 4096.0); };
     const int cx0 = std::max(0, firstCovered(px(c.x0))), cx1 = std::min(64, firstCovered(px(c.x1)));
     const int cy0 = std::max(0, firstCovered(py(c.y0))), cy1 = std::min(64, firstCovered(py(c.y1)));
     for (int y = 0; y < 64; ++y) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 
 #include "engine_fixture.h"
 
@@ -88,6 +89,50 @@ TEST_F(TextureTest, EngineHoldsItsOwnReferenceAndGivesBackTheImage) {
   IBITMAP_Release(a->bitmap());
   IBITMAP_Release(b->bitmap());
 }
+
+// Images the engine cannot take, each refused by I3D_SetTexture.
+struct UnusableImage {
+  const char* name;
+  TestBitmap* (*make)();
+};
+
+void PrintTo(const UnusableImage& image, std::ostream* os) { *os << image.name; }
+
+class RefusedTextureTest : public TextureTest, public ::testing::WithParamInterface<UnusableImage> {};
+
+TEST_P(RefusedTextureTest, KeepsTheTextureThatWorked) {
+  TestBitmap* good = codedTexture(4, 1);
+  setTexture(good, WRAP_CLAMP);
+  TestBitmap* bad = GetParam().make();
+  const Texture refused{0, 0, WRAP_REPEAT, WRAP_REPEAT, 0, bad->bitmap()};
+  EXPECT_NE(I3D_SetTexture(i3d, &refused), SUCCESS);
+  EXPECT_EQ(bad->references(), 1u);  // no hold kept on the refused image
+  EXPECT_EQ(good->references(), 2u);
+  Texture got{};
+  ASSERT_EQ(I3D_GetTexture(i3d, &got), SUCCESS);
+  EXPECT_EQ(got.image, good->bitmap());
+  EXPECT_EQ(got.Wrap_s, WRAP_CLAMP);
+  // Still sampled: texels 0..3, then clamped at 3.
+  drawTriangles({vertex(0, 0, 256, 255, 255, 255, 255, 0, 0), vertex(8, 0, 256, 255, 255, 255, 255, 8, 0),
+                 vertex(8, 4, 256, 255, 255, 255, 255, 8, 0), vertex(0, 0, 256, 255, 255, 255, 255, 0, 0),
+                 vertex(8, 4, 256, 255, 255, 255, 255, 8, 0), vertex(0, 4, 256, 255, 255, 255, 255, 0, 0)});
+  renderFrame();
+  const int expected[8] = {0, 1, 2, 3, 3, 3, 3, 3};
+  for (int x = 0; x < 8; ++x) EXPECT_EQ(green(dest->at(x, 2)) / 4, expected[x]) << "x " << x;
+  IBITMAP_Release(bad->bitmap());
+  IBITMAP_Release(good->bitmap());
+}
+
+const UnusableImage kUnusableImages[] = {
+    {"WiderThan4096Texels", [] { return TestBitmap::rgb565(4097, 1); }},
+    {"TallerThan4096Texels", [] { return TestBitmap::rgb565(1, 4097); }},
+    {"IndexedWithoutAPalette", [] { return TestBitmap::indexed(2, 2, {}); }},
+};
+
+INSTANTIATE_TEST_SUITE_P(Images, RefusedTextureTest, ::testing::ValuesIn(kUnusableImages),
+                         [](const ::testing::TestParamInfo<UnusableImage>& info) {
+                           return std::string(info.param.name);
+                         });
 
 // A floor 4 units below the eye, from Z = 8 (u = 0) to Z = 64 (u = 63):
 // exact u at screen row y is 63 (Z - 8) / 56 with Z = f 4 / (y - sfy).

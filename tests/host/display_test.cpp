@@ -24,19 +24,19 @@ class DisplayTest : public HostTest {
 };
 
 TEST_F(DisplayTest, FontsHaveTheirLineHeights) {
-  EXPECT_EQ(IDISPLAY_GetFontMetrics(display, AEE_FONT_NORMAL, nullptr, nullptr), 16);
+  EXPECT_EQ(IDISPLAY_GetFontMetrics(display, AEE_FONT_NORMAL, nullptr, nullptr), 12);
   int ascent = 0, descent = 0;
-  EXPECT_EQ(IDISPLAY_GetFontMetrics(display, AEE_FONT_BOLD, &ascent, &descent), 16);
+  EXPECT_EQ(IDISPLAY_GetFontMetrics(display, AEE_FONT_BOLD, &ascent, &descent), 12);
   EXPECT_GT(ascent, 0);
   EXPECT_EQ(IDISPLAY_GetFontMetrics(display, 0x1234, nullptr, nullptr), EFAILED);
 
   IFont* page = create<IFont>(CLASS_FONT_PAGE);
   IFont* previous = IDISPLAY_SetFont(display, AEE_FONT_NORMAL, page);
   ASSERT_NE(previous, nullptr);
-  EXPECT_EQ(IDISPLAY_GetFontMetrics(display, AEE_FONT_NORMAL, nullptr, nullptr), 12);
+  EXPECT_EQ(IDISPLAY_GetFontMetrics(display, AEE_FONT_NORMAL, nullptr, nullptr), 11);
   // Putting the display's own font back returns the page font.
   EXPECT_EQ(IDISPLAY_SetFont(display, AEE_FONT_NORMAL, previous), page);
-  EXPECT_EQ(IDISPLAY_GetFontMetrics(display, AEE_FONT_NORMAL, nullptr, nullptr), 16);
+  EXPECT_EQ(IDISPLAY_GetFontMetrics(display, AEE_FONT_NORMAL, nullptr, nullptr), 12);
 }
 
 TEST_F(DisplayTest, SetFontRefusesNoFontAndUnknownIds) {
@@ -55,7 +55,7 @@ TEST_F(DisplayTest, InstalledFontOutlivesTheCallersReference) {
   IFont* page = static_cast<IFont*>(object);
   IFont* system = IDISPLAY_SetFont(display, AEE_FONT_NORMAL, page);
   IFONT_Release(page);
-  EXPECT_EQ(IDISPLAY_GetFontMetrics(display, AEE_FONT_NORMAL, nullptr, nullptr), 12);
+  EXPECT_EQ(IDISPLAY_GetFontMetrics(display, AEE_FONT_NORMAL, nullptr, nullptr), 11);
   EXPECT_EQ(IDISPLAY_SetFont(display, AEE_FONT_NORMAL, system), page);
 }
 

@@ -43,12 +43,19 @@ class HeadlessTest : public ::testing::Test {
     return s.str();
   }
   Result run(const std::string& script, const std::string& extra = "") {
+    return runModule(script, HOST_TEST_APPLET, extra);
+  }
+  // module empty: the runner's own default, the real applet.
+  Result runModule(const std::string& script, const std::string& module, const std::string& extra) {
     std::ofstream(dir / "script.txt") << script;
-    const std::string command = std::string("'") + QUANDRIX_PROGRAM + "' --headless --script '" +
-                                (dir / "script.txt").string() + "' --out '" +
-                                (dir / "out").string() + "' --module '" + HOST_TEST_APPLET + "' " +
-                                extra + " >'" + (dir / "stdout").string() + "' 2>'" +
-                                (dir / "stderr").string() + "'";
+    return runArgs("--script '" + (dir / "script.txt").string() + "' " +
+                   (module.empty() ? std::string() : "--module '" + module + "' ") + extra);
+  }
+  Result runArgs(const std::string& args) {
+    const std::string command = std::string("'") + QUANDRIX_PROGRAM + "' --headless --out '" +
+                                (dir / "out").string() + "' " + args + " >'" +
+                                (dir / "stdout").string() + "' 2>'" + (dir / "stderr").string() +
+                                "'";
     const int raw = std::system(command.c_str());
     return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, read(dir / "stdout"), read(dir / "stderr")};
   }
@@ -93,6 +100,15 @@ TEST_F(HeadlessTest, ScriptErrorsNameTheirLineAndRunNothing) {
       {"wait 5\nshot ../escape.png\n", ":2: shot:"},
       {"shot /tmp/abs.png\n", ":1: shot:"},
       {"wait\n", ":1: wait: expected 1 argument"},
+      {"wait 3600001\n", ":1: wait: 3600001 ms is more than an hour (3600000 ms)"},
+      {"wait 0xFFFFFFFF\n", ":1: wait: 0xFFFFFFFF ms is more than an hour"},
+      {"key UP 1000001\n", ":1: key: 1000001 presses is more than 1000000"},
+      {"fail\n", ":1: fail: expected 1 to 3 arguments"},
+      {"fail I3D_Frobnicate\n", ":1: fail: unknown operation \"I3D_Frobnicate\""},
+      {"fail create:0x0100a005\n", ":1: fail: unknown operation \"create:0x0100a005\""},
+      {"fail I3D_StartFrame 0\n", ":1: fail: bad status \"0\""},
+      {"fail I3D_StartFrame 1 twice\n", ":1: fail: expected \"always\", got \"twice\""},
+      {"fail clear all\n", ":1: fail clear: expected no further argument"},
   };
   for (const Case& c : cases) {
     const Result r = run(std::string("shot first.png\n") + c.script);
@@ -160,6 +176,88 @@ TEST_F(HeadlessTest, ScriptRunsTheAppletAndWritesShotsAndState) {
   EXPECT_NE(log.find("event 1 0 0"), std::string::npos) << "stop is sent at the end";
 }
 
+// The test applet re-arms a 100 ms timer on each tick and on resume.
+TEST_F(HeadlessTest, FailInjectsFaultsOnceAlwaysAndClearsThem) {
+  const Result r = run(
+      "wait 150\n"
+      "fail ISHELL_SetTimerEx 2            # tick 2 cannot re-arm\n"
+      "wait 300\n"
+      "resume                              # arms again\n"
+      "fail ISHELL_SetTimerEx 9 always     # tick 3 cannot re-arm ...\n"
+      "wait 100\n"
+      "resume                              # ... nor can resume\n"
+      "fail clear\n"
+      "resume\n"
+      "wait 100                            # tick 4\n",
+      "--log '" + (dir / "debug.log").string() + "'");
+  ASSERT_EQ(r.status, 0) << r.err;
+  std::size_t ticks = 0, once = 0, always = 0;
+  for (const auto& l : lines(read(dir / "debug.log"))) {
+    ticks += l.rfind("tick ", 0) == 0;
+    once += l == "host: ISHELL_SetTimerEx failed: status 2";
+    always += l == "host: ISHELL_SetTimerEx failed: status 9";
+  }
+  EXPECT_EQ(ticks, 4u);
+  EXPECT_EQ(once, 1u);
+  EXPECT_EQ(always, 2u);
+}
+
+// A fault armed by the script is still armed for the stop the run ends with.
+TEST_F(HeadlessTest, FailReachesTheRealAppletThroughTheEndingStop) {
+  const Result r = runModule("wait 100\nfail IMENUCTL_DeleteAll\n", "",
+                             "--log '" + (dir / "debug.log").string() + "'");
+  const std::string log = read(dir / "debug.log");
+  const auto stop = log.find("Event: 1, wParam: 0");
+  ASSERT_NE(stop, std::string::npos) << log;
+  EXPECT_NE(log.find("host: IMENUCTL_DeleteAll failed: false", stop), std::string::npos) << log;
+}
+
+// Files the run cannot use: each says what is wrong and the run fails.
+TEST_F(HeadlessTest, AScriptThatIsAFolderIsReportedAndFailsTheRun) {
+  fs::create_directories(dir / "folder");
+  const Result r = runArgs("--script '" + (dir / "folder").string() + "'");
+  EXPECT_EQ(r.status, 2);
+  EXPECT_NE(r.err.find("cannot read script " + (dir / "folder").string() + ": is a directory"),
+            std::string::npos)
+      << r.err;
+  EXPECT_TRUE(r.out.empty()) << "nothing ran: " << r.out;
+}
+
+TEST_F(HeadlessTest, ALogThatCannotBeOpenedIsReportedAndFailsTheRun) {
+  fs::create_directories(dir / "folder");
+  const Result r = run("state\n", "--log '" + (dir / "folder").string() + "'");
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("the log " + (dir / "folder").string() + " cannot be opened: Is a directory"),
+            std::string::npos)
+      << r.err;
+}
+
+TEST_F(HeadlessTest, ALogThatCannotBeWrittenIsReportedAndFailsTheRun) {
+  if (!fs::exists("/dev/full")) GTEST_SKIP() << "needs /dev/full";
+  const Result r = run("wait 250\nstate\n", "--log /dev/full");
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("the log /dev/full cannot be written: No space left on device"),
+            std::string::npos)
+      << r.err;
+}
+
+// The real applet with a data folder whose first model is a folder.
+TEST_F(HeadlessTest, AModelFileThatIsAFolderIsLoggedAndFailsTheStart) {
+  const fs::path data = dir / "data";
+  fs::create_directories(data / "ladybug.vxm");
+  for (const char* name : {"quandrix.tvk", "sphere.vxm", "field2.vxm"}) {
+    fs::copy_file(fs::path(QUANDRIX_DATA_DIR) / name, data / name);
+  }
+  const Result r = runModule("state\n", (fs::path(QUANDRIX_DATA_DIR) / "quandrix_applet.so").string(),
+                             "--data '" + data.string() + "' --log '" + (dir / "debug.log").string() + "'");
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("the applet did not start"), std::string::npos) << r.err;
+  const std::string log = read(dir / "debug.log");
+  EXPECT_NE(log.find("I3DModel_Load: \"ladybug.vxm\": "), std::string::npos) << log;
+  EXPECT_NE(log.find("host: I3DModel_Load(\"ladybug.vxm\") failed: status "), std::string::npos)
+      << log;
+}
+
 TEST_F(HeadlessTest, ScreenSizeOption) {
   const Result r = run("shot s.png\n", "--screen 240x320");
   ASSERT_EQ(r.status, 0) << r.err;
@@ -168,6 +266,29 @@ TEST_F(HeadlessTest, ScreenSizeOption) {
   ASSERT_TRUE(readPng(dir / "out" / "s.png", &w, &h, &px));
   EXPECT_EQ(w, 240);
   EXPECT_EQ(h, 320);
+  EXPECT_EQ(r.err.find("will not fit"), std::string::npos) << r.err;
+}
+
+TEST_F(HeadlessTest, NarrowScreenWarnsOnceThatThePageTextsWillNotFitAndRunsAllTheSame) {
+  const Result r = run("shot s.png\n", "--screen 128x160");
+  ASSERT_EQ(r.status, 0) << r.err;
+  int warnings = 0;
+  for (const std::string& line : lines(r.err))
+    warnings += line.find("warning: the screen is 128 pixels wide") != std::string::npos &&
+                line.find("the page texts need") != std::string::npos &&
+                line.find("will not fit") != std::string::npos;
+  EXPECT_EQ(warnings, 1) << r.err;
+  int w = 0, h = 0;
+  std::vector<std::uint32_t> px;
+  ASSERT_TRUE(readPng(dir / "out" / "s.png", &w, &h, &px));
+  EXPECT_EQ(w, 128);
+  EXPECT_EQ(h, 160);
+}
+
+TEST_F(HeadlessTest, DefaultScreenStartsWithoutAFitWarning) {
+  const Result r = run("shot s.png\n");
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err.find("will not fit"), std::string::npos) << r.err;
 }
 
 }  // namespace

@@ -36,7 +36,7 @@ TEST_F(ResourceTest, BitmapRemembersItsResourceId) {
   BitmapInfo info{};
   ASSERT_EQ(IBITMAP_GetInfo(bitmap, &info), 0);
   EXPECT_EQ(info.resourceId, 5016);
-  EXPECT_EQ(info.width, 200);
+  EXPECT_EQ(info.width, 176);  // the screen's width: the applet copies it whole
   EXPECT_EQ(info.height, 200);
   IDISPLAY_BitBlt(display, 0, 0, 200, 200, bitmap, 0, 0, AEE_RO_COPY);
   show();

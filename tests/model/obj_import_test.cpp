@@ -151,4 +151,41 @@ TEST_F(ObjImport, UnreadableOrEmptyFilesFail) {
   EXPECT_NE(error.find("no faces"), std::string::npos) << error;
 }
 
+// Numbers the file format cannot hold: refused with the line they stand on,
+// never converted (the conversion of infinity or NaN to an integer is
+// undefined) and never written as a clamped position.
+struct OutOfRangeCase {
+  const char* name;
+  const char* obj;
+  double size;        // ImportOptions::size; 0 keeps the file's units
+  const char* where;  // the line the error must name
+};
+
+const OutOfRangeCase kOutOfRange[] = {
+    {"InfinitePosition", "# big\nv 0 0 0\nv 1e400 0 0\nv 0 1 0\nf 1 2 3\n", 200, "line 3"},
+    {"NegativeInfinity", "v 0 0 0\nv 1 0 0\nv 0 -1e400 0\nf 1 2 3\n", 200, "line 3"},
+    {"PastTheFloatRange", "v 1e308 0 0\nv -1e308 0 0\nv 0 1 0\nf 1 2 3\n", 200, "line 1"},
+    {"InfiniteNormal", "v 0 0 0\nv 1 0 0\nv 0 1 0\r\nvn 0 0 1e400\nf 1//1 2//1 3//1\n", 200,
+     "line 4"},
+    {"InfiniteTexCoord", "v 0 0 0\nv 1 0 0\nv 0 1 0\nvt 0 0\nvt 1e400 0\nf 1/1 2/2 3/1\n", 200,
+     "line 5"},
+    {"UnscaledPastTheModelRange", "v 0 0 0\nv 40000 0 0\nv 0 1 0\nf 1 2 3\n", 0, "line 2"},
+};
+
+class ObjImportOutOfRange : public ObjImport,
+                            public ::testing::WithParamInterface<OutOfRangeCase> {};
+
+TEST_P(ObjImportOutOfRange, IsRefusedWithItsLine) {
+  vxm::ImportOptions options;
+  options.size = GetParam().size;
+  engine::ModelContent c;
+  std::string error;
+  EXPECT_FALSE(vxm::importObj(write("bad.obj", GetParam().obj), options, &c, &error, nullptr));
+  EXPECT_NE(error.find(std::string("bad.obj: ") + GetParam().where + ": "), std::string::npos)
+      << error;
+}
+
+INSTANTIATE_TEST_SUITE_P(Numbers, ObjImportOutOfRange, ::testing::ValuesIn(kOutOfRange),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 }  // namespace

@@ -1,5 +1,6 @@
 // The rotation and translation pages: steps, limits and panel lines.
 #include <cstring>
+#include <ostream>
 #include <string>
 
 #include "page_fixture.h"
@@ -171,6 +172,70 @@ TEST_F(TransformPageTest, RotationNoteStandsAtTheRightEdge) {
   // Its last characters, right of where any panel line reaches.
   ASSERT_LT(app->panelRect.x + 3 + textWidth("z angle:  0 = 0 deg"), sw - 30);
   EXPECT_GT(countInk(sw - 30, y, sw, y + app->lineHeight, RGB_BLACK), 20);
+}
+
+// The translation is held at the ends of the 32-bit range, on the model
+// and on the axes alike.
+struct TranslationEndCase {
+  const char* name;
+  uint16 axisKey;
+  int axis;
+  uint16 direction;
+  int32 end;
+};
+
+void PrintTo(const TranslationEndCase& c, std::ostream* os) { *os << c.name; }
+
+class TranslationEnd : public TransformPageTest,
+                       public ::testing::WithParamInterface<TranslationEndCase> {};
+
+int32 Component(const Vector& v, int axis) { return axis == 0 ? v.x : axis == 1 ? v.y : v.z; }
+
+TEST_P(TranslationEnd, PressesPastTheEndAreHeldThere) {
+  const TranslationEndCase& c = GetParam();
+  openPage(TRANSLATE);
+  ASSERT_TRUE(key(c.axisKey));
+  // 2.0 a press: 16,384 presses span the whole range from any start.
+  for (int i = 0; i < 16400; ++i) ASSERT_TRUE(press(c.direction));
+  EXPECT_EQ(Component(app->translation, c.axis), c.end);
+  EXPECT_EQ(Component(app->axisTranslation, c.axis), c.end);
+  EXPECT_EQ(app->modelMatrix.m[c.axis * 4 + 3], c.end);
+  EXPECT_EQ(app->axisMatrix.m[c.axis * 4 + 3], c.end);
+  ASSERT_TRUE(press(c.direction == AVK_UP ? AVK_DOWN : AVK_UP));
+  const int32 back = c.end > 0 ? c.end - 0x20000 : c.end + 0x20000;
+  EXPECT_EQ(Component(app->translation, c.axis), back);
+  EXPECT_EQ(app->modelMatrix.m[c.axis * 4 + 3], back);
+  frames();
+  EXPECT_EQ(app->state, STATE_TRANSLATE);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Translate, TranslationEnd,
+    ::testing::Values(TranslationEndCase{"zUp", AVK_3, 2, AVK_UP, 0x7FFFFFFF},
+                      TranslationEndCase{"yDown", AVK_2, 1, AVK_DOWN, -0x7FFFFFFF - 1}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Every entry of the Transform topic gives the axes the same stretched
+// matrix, also when the engine refuses the identity.
+TEST_F(TransformPageTest, EachTransformEntryStretchesTheAxesOnceEvenWithoutAnIdentity) {
+  start();
+  ASSERT_TRUE(command(TOPIC_TRANSFORM));
+  frames();
+  const Matrix first = app->axisMatrix;
+  EXPECT_EQ(first.m[0], 4096 * 9 / 4);
+  EXPECT_EQ(first.m[5], 4096 * 9 / 4);
+  EXPECT_EQ(first.m[10], 4096 * 3);
+  handset().faults().failAlways("I3DUtil_SetIdentityMatrix");
+  for (int visit = 0; visit < 3; ++visit) {
+    ASSERT_TRUE(key(AVK_CLR));
+    frames();
+    ASSERT_EQ(app->state, STATE_MAIN_MENU);
+    ASSERT_TRUE(command(TOPIC_TRANSFORM));
+    frames();
+    EXPECT_EQ(std::memcmp(&first, &app->axisMatrix, sizeof(Matrix)), 0) << "visit " << visit;
+  }
+  EXPECT_GE(timesLogged("Error: can't set identity"), 3);
+  handset().faults().clear();
 }
 
 }  // namespace

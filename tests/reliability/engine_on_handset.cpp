@@ -85,6 +85,15 @@ int EngineOnHandset::changedOutside(const Region& region) const {
   return n;
 }
 
+int EngineOnHandset::countColour(std::uint16_t colour) const {
+  const std::uint16_t* p = pixels();
+  const int pitch = pitchPixels();
+  int n = 0;
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) n += p[y * pitch + x] == colour;
+  return n;
+}
+
 Vertex MakeVertex(std::int32_t x, std::int32_t y, std::int32_t z) {
   Vertex v{};
   v.x = x;

@@ -41,6 +41,8 @@ class EngineOnHandset : public ::testing::Test {
   // Pixels changed from kUntouched inside and outside the region.
   int changedInside(const Region& region) const;
   int changedOutside(const Region& region) const;
+  // Device pixels of exactly this colour.
+  int countColour(std::uint16_t colour) const;
   Region screen() const { return {0, 0, width, height}; }
 
   // A screen-covering quad at 10 units: +-100 units across.

@@ -1,9 +1,12 @@
-// More triangles than a frame holds: the draw that overflows says so, the
-// frame still shows what fitted and ends in a type-4 event with code 3, and
-// the next frame is whole again.
+// More triangles than the frame store first holds: the store grows and the
+// frame shows every triangle. Only a store that cannot grow (its allocation
+// failed) makes the draw that overflows say so; that frame still shows what
+// fitted and ends in a type-4 event with code 3, and the next frame is whole
+// again.
 #include <cstdint>
 #include <vector>
 
+#include "engine/frame_store.h"
 #include "engine_on_handset.h"
 
 namespace reliability {
@@ -11,6 +14,7 @@ namespace {
 
 constexpr std::int16_t kFrameErrorOverflow = 3;
 constexpr std::uint32_t kBatch = 4096;  // triangles a draw call adds
+constexpr std::uint16_t kGreen = 0x07E0;
 
 // A strip of small, non-overlapping triangles in a band across the screen:
 // each survives clipping and covers pixel centres.
@@ -36,11 +40,36 @@ TriangleBatch SmallTriangles() {
   return b;
 }
 
-TEST_F(EngineOnHandset, MoreTrianglesThanAFrameHoldsIsAFrameError) {
+TEST_F(EngineOnHandset, AFrameOfMoreTrianglesThanTheFirstStoreHoldsDrawsThemAll) {
+  const TriangleBatch batch = SmallTriangles();
+  ASSERT_EQ(batch.indices.size(), kBatch * 3);
+  const auto vertexCount = static_cast<std::uint32_t>(batch.vertices.size());
+  const std::uint32_t batches = engine::FrameStore::kFirstCapacity / kBatch + 1;
+  std::vector<Vertex> nearGreen = coveringQuad();
+  for (Vertex& v : nearGreen) v.r = 0, v.g = 255;
+  // Twice: the second frame runs in the store the first one grew.
+  for (int frame = 0; frame < 2; ++frame) {
+    paintDevice();
+    I3D_ResetFrame(i3d);
+    for (std::uint32_t call = 0; call < batches; ++call) {
+      ASSERT_EQ(I3D_DrawTriangles(i3d, batch.vertices.data(), batch.indices.data(), kBatch, vertexCount),
+                SUCCESS)
+          << call;
+    }
+    // The last triangles of the frame, nearer than the rest, cover the screen.
+    ASSERT_EQ(drawQuad(nearGreen), SUCCESS);
+    const FrameEvent outcome = renderFrame();
+    EXPECT_EQ(outcome.type, FRAME_EVENT_DONE) << frame;
+    EXPECT_EQ(countColour(kGreen), width * height) << frame;
+  }
+}
+
+TEST_F(EngineOnHandset, AFrameStoreThatCannotGrowIsAFrameError) {
   const TriangleBatch batch = SmallTriangles();
   ASSERT_EQ(batch.indices.size(), kBatch * 3);
   const auto vertexCount = static_cast<std::uint32_t>(batch.vertices.size());
 
+  handset.faults().failAlways(engine::FrameStore::kGrowthFault, ENOMEMORY);
   I3D_ResetFrame(i3d);
   int overflowAt = -1;
   for (int call = 0; call < 64 && overflowAt < 0; ++call) {  // 256k triangles at most
@@ -64,12 +93,37 @@ TEST_F(EngineOnHandset, MoreTrianglesThanAFrameHoldsIsAFrameError) {
   EXPECT_GT(drawn, 0);  // what fitted is on screen
 
   // A fresh frame is whole again.
+  handset.faults().clear();
   paintDevice();
   I3D_ResetFrame(i3d);
   ASSERT_EQ(drawQuad(coveringQuad()), SUCCESS);
   const FrameEvent next = renderFrame();
   EXPECT_EQ(next.type, FRAME_EVENT_DONE);
   EXPECT_EQ(changedInside(screen()), width * height);
+}
+
+TEST_F(EngineOnHandset, AFrameStoreThatFailedToGrowOnceGrowsInTheNextFrame) {
+  const TriangleBatch batch = SmallTriangles();
+  const auto vertexCount = static_cast<std::uint32_t>(batch.vertices.size());
+  const std::uint32_t batches = engine::FrameStore::kFirstCapacity / kBatch + 1;
+  handset.faults().failNext(engine::FrameStore::kGrowthFault, ENOMEMORY);
+  for (int frame = 0; frame < 2; ++frame) {
+    I3D_ResetFrame(i3d);
+    int failed = 0;
+    for (std::uint32_t call = 0; call <= batches; ++call) {
+      failed += I3D_DrawTriangles(i3d, batch.vertices.data(), batch.indices.data(), kBatch,
+                                  vertexCount) == ENOMEMORY;
+    }
+    const FrameEvent outcome = renderFrame();
+    if (frame == 0) {
+      EXPECT_EQ(failed, 2);  // the draw that overflowed, and nothing is added after it
+      EXPECT_EQ(outcome.type, FRAME_EVENT_ERROR);
+      EXPECT_EQ(outcome.errorCode, kFrameErrorOverflow);
+    } else {
+      EXPECT_EQ(failed, 0);
+      EXPECT_EQ(outcome.type, FRAME_EVENT_DONE);
+    }
+  }
 }
 
 }  // namespace

@@ -42,9 +42,9 @@ TEST_P(BakedFonts, MetricsAndGlyphsAreUsable) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Fonts, BakedFonts,
-                         ::testing::Values(FontCase{"normal", host::normalFont, 16, 16},
-                                           FontCase{"bold", host::boldFont, 16, 16},
-                                           FontCase{"page", host::pageFont, 11, 13}),
+                         ::testing::Values(FontCase{"normal", host::normalFont, 12, 12},
+                                           FontCase{"bold", host::boldFont, 12, 12},
+                                           FontCase{"page", host::pageFont, 11, 11}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 int width(const host::BakedFont& f, std::string_view s) {
@@ -57,14 +57,18 @@ TEST(BakedFonts, AreProportionalAndDistinct) {
   const host::BakedFont& normal = host::normalFont();
   EXPECT_GT(normal.glyph('W')->advance, normal.glyph('i')->advance);
   EXPECT_GT(width(host::boldFont(), "Quandrix"), width(normal, "Quandrix"));
-  EXPECT_LT(width(host::pageFont(), "Quandrix"), width(normal, "Quandrix"));
+  // The page font is the normal face on a tighter line, so five panel lines
+  // fit where the normal font fits four.
+  EXPECT_LE(width(host::pageFont(), "Quandrix"), width(normal, "Quandrix"));
+  EXPECT_LT(host::pageFont().lineHeight, normal.lineHeight);
   // The lighting page's widest lines fit its panel (the 176-pixel screen less
   // a 5-pixel margin) in the page font, so they never wrap.
   for (const char* line : {"COLOR_DIFFUSED_COLOR_SPECULAR", "light.dirSpec=(-16384,-16384,-16384)",
                            "light.colorSpec=(255,255,255,255)"})
     EXPECT_LE(width(host::pageFont(), line), 171) << line;
-  // The texture page draws this one at the full screen width.
-  EXPECT_LE(width(host::pageFont(), "tex.type=DIFFUSED, tex.sample=NEAREST"), 176);
+  // The texture page draws this one at the full screen width, from x 3: it
+  // must end inside the panel's frame.
+  EXPECT_LE(width(host::pageFont(), "tex.type=DIFFUSED, tex.sample=NEAREST"), 171);
 }
 
 }  // namespace

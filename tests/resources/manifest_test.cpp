@@ -55,4 +55,16 @@ INSTANTIATE_TEST_SUITE_P(
                       BadLine{"bitmap 5004 indexed /etc/passwd", "plain file name"},
                       BadLine{"sound 7 beep.wav", "unknown kind"}));
 
+TEST(Manifest, AnOverlongWordIsQuotedOnlyInPart) {
+  for (const std::string& line : {"sound" + std::string(100000, 'x') + " 7 a",
+                                 "bitmap 5004 rgb" + std::string(100000, '8') + " a.png",
+                                 "bitmap 5004 indexed a.png " + std::string(100000, 'e')}) {
+    std::vector<ManifestEntry> entries;
+    std::string error;
+    EXPECT_FALSE(respack::parseManifest(line + "\n", &entries, &error));
+    EXPECT_EQ(error.rfind("manifest line 1: ", 0), 0u) << error.substr(0, 80);
+    EXPECT_LT(error.size(), 120u) << error.substr(0, 80);
+  }
+}
+
 }  // namespace

@@ -134,7 +134,7 @@ struct PictureSize {
 TEST_F(ShippedFile, PicturesHaveTheirSizes) {
   const PictureSize sizes[] = {
       {5014, 240, 1024, 240, 1024},  // covers the scene of bigger screens too
-      {5016, 200, 200, 200, 200},    {5017, 24, 32, 24, 32}, {5018, 24, 32, 24, 32},
+      {5016, 176, 176, 200, 200},    {5017, 24, 32, 24, 32}, {5018, 24, 32, 24, 32},
       {5019, 24, 32, 24, 32},        {5020, 24, 32, 24, 32},
   };
   for (const PictureSize& s : sizes) {

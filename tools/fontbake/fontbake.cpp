@@ -1,7 +1,12 @@
-// Bakes one TrueType font at one pixel size into a C++ source holding a
-// host::BakedFont: 8-bit anti-aliased coverage for U+0020 to U+00FF.
+// Bakes one font (a TrueType outline face, or a PCF bitmap face at one of
+// its strikes) at one pixel size into a C++ source holding a
+// host::BakedFont: 8-bit coverage for U+0020 to U+00FF.
 //
-//   quandrix_fontbake FONT.ttf PIXEL_SIZE LINE_HEIGHT DISPLAY_NAME FUNCTION OUT.cpp
+//   quandrix_fontbake FONT PIXEL_SIZE LINE_HEIGHT DISPLAY_NAME FUNCTION OUT.cpp [RENDER]
+//
+// RENDER "mono" (the default): the face's own hinting, one bit per pixel,
+// so small text stays crisp at 1:1 (coverage 0 or 255). "light": light
+// auto-hinting and anti-aliased grey coverage.
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
@@ -12,6 +17,8 @@
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include "host/bounded_file.h"
 
 namespace {
 
@@ -47,8 +54,12 @@ bool isIdentifier(const std::string& s) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 7)
-    return fail("usage: quandrix_fontbake FONT.ttf PIXEL_SIZE LINE_HEIGHT NAME FUNCTION OUT.cpp");
+  if (argc != 7 && argc != 8)
+    return fail(
+        "usage: quandrix_fontbake FONT PIXEL_SIZE LINE_HEIGHT NAME FUNCTION OUT.cpp [mono|light]");
+  const std::string render = argc == 8 ? argv[7] : "mono";
+  if (render != "mono" && render != "light") return fail("render must be mono or light");
+  const bool mono = render == "mono";
   // The pixel size may be fractional (for example 8.75): fine steps let a
   // face meet a width as well as a line height.
   char* sizeEnd = nullptr;
@@ -64,19 +75,42 @@ int main(int argc, char** argv) {
   for (char c : name)
     if (c == '"' || c == '\\' || c < ' ') return fail("display name must be plain text");
 
+  // Font files are a few MiB at most; a wrong path is refused, not read
+  // whole. FreeType reads the face from these bytes until it is done.
+  constexpr std::size_t kMaxFontSize = 64 << 20;
+  std::vector<std::uint8_t> fontBytes;
+  std::string readError;
+  if (!host::readBoundedFile(argv[1], kMaxFontSize, &fontBytes, &readError))
+    return fail(std::string(argv[1]) + ": " + readError);
   FT_Library library;
   if (FT_Init_FreeType(&library)) return fail("cannot start FreeType");
   FT_Face face;
-  if (FT_New_Face(library, argv[1], 0, &face)) return fail(std::string("cannot open ") + argv[1]);
-  const auto size26 = static_cast<FT_F26Dot6>(size * 64 + 0.5);
-  if (FT_Set_Char_Size(face, 0, size26, 72, 72)) return fail("cannot set the pixel size");
-
-  // The line is fixed by the caller; ascent and descent come from the face,
-  // and the spare pixels are shared above and below so text sits centred.
-  // Unhinted design metrics: the hinted ones are rounded up on both sides.
-  const double em = face->units_per_EM;
-  int ascent = static_cast<int>(face->ascender * size / em + 0.5);
-  int descent = static_cast<int>(-face->descender * size / em + 0.5);
+  if (FT_New_Memory_Face(library, fontBytes.data(), static_cast<FT_Long>(fontBytes.size()), 0,
+                         &face))
+    return fail(std::string("cannot open ") + argv[1]);
+  int ascent = 0;
+  int descent = 0;
+  if (FT_IS_SCALABLE(face)) {
+    const auto size26 = static_cast<FT_F26Dot6>(size * 64 + 0.5);
+    if (FT_Set_Char_Size(face, 0, size26, 72, 72)) return fail("cannot set the pixel size");
+    // The line is fixed by the caller; ascent and descent come from the face.
+    // Unhinted design metrics: the hinted ones are rounded up on both sides.
+    const double em = face->units_per_EM;
+    ascent = static_cast<int>(face->ascender * size / em + 0.5);
+    descent = static_cast<int>(-face->descender * size / em + 0.5);
+  } else {
+    // A bitmap face (PCF): its strike of that pixel size, drawn as it is.
+    int strike = -1;
+    for (int i = 0; i < face->num_fixed_sizes; ++i)
+      if ((face->available_sizes[i].y_ppem + 32) / 64 == pixelSize) strike = i;
+    if (strike < 0 || FT_Select_Size(face, strike))
+      return fail("the bitmap face has no " + std::to_string(pixelSize) + "-pixel strike");
+    if (!mono) return fail("a bitmap face is baked as it is: render mono");
+    ascent = static_cast<int>(face->size->metrics.ascender / 64);
+    descent = static_cast<int>(-face->size->metrics.descender / 64);
+  }
+  // The spare pixels of the line are shared above and below so text sits
+  // centred.
   if (ascent + descent > lineHeight)
     return fail("line height " + std::to_string(lineHeight) + " is below the face's " +
                 std::to_string(ascent + descent));
@@ -89,8 +123,10 @@ int main(int argc, char** argv) {
   for (std::uint32_t ch = kFirstChar; ch <= kLastChar; ++ch) {
     Glyph g{};
     const FT_UInt index = FT_Get_Char_Index(face, ch);
-    if (index != 0 && FT_Load_Glyph(face, index, FT_LOAD_TARGET_LIGHT) == 0 &&
-        FT_Render_Glyph(face->glyph, FT_RENDER_MODE_NORMAL) == 0) {
+    const FT_Int32 load = mono ? FT_LOAD_TARGET_MONO : FT_LOAD_TARGET_LIGHT;
+    const FT_Render_Mode mode = mono ? FT_RENDER_MODE_MONO : FT_RENDER_MODE_NORMAL;
+    if (index != 0 && FT_Load_Glyph(face, index, load) == 0 &&
+        FT_Render_Glyph(face->glyph, mode) == 0) {
       const FT_GlyphSlot slot = face->glyph;
       const FT_Bitmap& bm = slot->bitmap;
       g.advance = static_cast<int>((slot->advance.x + 32) / 64);
@@ -99,15 +135,38 @@ int main(int argc, char** argv) {
       g.width = static_cast<int>(bm.width);
       g.height = static_cast<int>(bm.rows);
       g.offset = static_cast<std::uint32_t>(coverage.size());
-      if (bm.pixel_mode != FT_PIXEL_MODE_GRAY && g.width * g.height > 0)
+      const unsigned char expected = mono ? FT_PIXEL_MODE_MONO : FT_PIXEL_MODE_GRAY;
+      if (bm.pixel_mode != expected && g.width * g.height > 0)
         return fail("unexpected bitmap mode");
-      for (int y = 0; y < g.height; ++y)
-        for (int x = 0; x < g.width; ++x)
-          coverage.push_back(bm.buffer[y * bm.pitch + x]);
+      for (int y = 0; y < g.height; ++y) {
+        const unsigned char* row = bm.buffer + y * bm.pitch;
+        for (int x = 0; x < g.width; ++x) {
+          // Mono rows hold eight pixels a byte, the leftmost in the top bit.
+          const bool on = mono && ((row[x >> 3] >> (7 - (x & 7))) & 1);
+          coverage.push_back(mono ? (on ? 255 : 0) : row[x]);
+        }
+      }
     } else {
       g.offset = static_cast<std::uint32_t>(coverage.size());
     }
     glyphs.push_back(g);
+  }
+  // A bitmap face keeps the blank column between letters on one side of its
+  // cells. Put it on the right: text aligned to a right edge (a frame) then
+  // ends one pixel short of it, as text at a left edge starts one pixel in.
+  if (!FT_IS_SCALABLE(face)) {
+    int leftSpaced = 0, rightSpaced = 0;
+    for (const Glyph& g : glyphs) {
+      if (g.width == 0) continue;
+      const int right = g.advance - g.left - g.width;
+      leftSpaced += g.left > right;
+      rightSpaced += right > g.left;
+    }
+    // Glyphs already at the pen stay there, so none reaches back into the
+    // letter before it.
+    if (leftSpaced > rightSpaced)
+      for (Glyph& g : glyphs)
+        if (g.left > 0) g.left -= 1;
   }
   // Characters the face lacks keep a space's advance so text never collapses.
   for (Glyph& g : glyphs)

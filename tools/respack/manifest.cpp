@@ -2,6 +2,8 @@
 
 #include <sstream>
 
+#include "host/bounded_file.h"
+
 namespace respack {
 namespace {
 
@@ -51,12 +53,12 @@ bool parseManifest(const std::string& text, std::vector<ManifestEntry>* entries,
       entry.kind = ManifestEntry::Kind::Bitmap;
       std::string format, extra;
       if (!(words >> format >> entry.file)) return bad("bitmap needs a format and a file");
-      if (format != "indexed" && format != "rgb565") return bad("unknown format " + format);
-      if (words >> extra) return bad("unexpected \"" + extra + "\"");
+      if (format != "indexed" && format != "rgb565") return bad("unknown format " + host::excerpt(format));
+      if (words >> extra) return bad("unexpected \"" + host::excerpt(extra) + "\"");
       if (!isPlainName(entry.file)) return bad("picture must be a plain file name");
       entry.rgb565 = format == "rgb565";
     } else {
-      return bad("unknown kind \"" + kind + "\"");
+      return bad("unknown kind \"" + host::excerpt(kind) + "\"");
     }
     entries->push_back(std::move(entry));
   }

@@ -4,6 +4,9 @@
 
 #include <cstdio>
 #include <memory>
+#include <vector>
+
+#include "host/bounded_file.h"
 
 namespace respack {
 namespace {
@@ -94,9 +97,21 @@ bool writeRows(std::FILE* f, png_structp png, png_infop info, const PngImage& im
 }  // namespace
 
 bool readPng(const std::string& path, PngImage* image, std::string* error) {
-  File f(std::fopen(path.c_str(), "rb"));
+  // Far beyond an 8192x8192 picture; a wrong path is refused, not read whole.
+  constexpr std::size_t kMaxPngSize = 64 << 20;
+  std::vector<std::uint8_t> bytes;
+  std::string problem;
+  if (!host::readBoundedFile(path, kMaxPngSize, &bytes, &problem)) {
+    *error = path + ": " + problem;
+    return false;
+  }
+  if (bytes.empty()) {
+    *error = path + ": not a readable PNG (empty)";
+    return false;
+  }
+  File f(::fmemopen(bytes.data(), bytes.size(), "rb"));
   if (!f) {
-    *error = path + ": cannot open";
+    *error = path + ": out of memory";
     return false;
   }
   char why[kWhySize] = "not a readable PNG";

@@ -4,10 +4,9 @@
 //   quandrix_respack MANIFEST PICTURE_DIR OUT.tvk
 #include <cstdio>
 #include <fstream>
-#include <iterator>
-#include <sstream>
 #include <string>
 
+#include "host/bounded_file.h"
 #include "host/resource_file.h"
 #include "tools/respack/bitmap_convert.h"
 #include "tools/respack/manifest.h"
@@ -25,14 +24,14 @@ int fail(const std::string& why) {
 
 int main(int argc, char** argv) {
   if (argc != 4) return fail("usage: quandrix_respack MANIFEST PICTURE_DIR OUT.tvk");
-  std::ifstream manifestFile(argv[1]);
-  if (!manifestFile) return fail(std::string("cannot open ") + argv[1]);
-  std::stringstream text;
-  text << manifestFile.rdbuf();
+  // A manifest is a few hundred lines; anything past this is a wrong path.
+  constexpr std::size_t kMaxManifestSize = 1 << 20;
+  std::string text, error;
+  if (!host::readBoundedFile(argv[1], kMaxManifestSize, &text, &error))
+    return fail(std::string(argv[1]) + ": " + error);
 
   std::vector<respack::ManifestEntry> entries;
-  std::string error;
-  if (!respack::parseManifest(text.str(), &entries, &error)) return fail(error);
+  if (!respack::parseManifest(text, &entries, &error)) return fail(error);
 
   respack::TvkWriter writer;
   for (const auto& entry : entries) {

@@ -2,13 +2,18 @@
 //   vxmtool import [--size N] [--texture-size N] [--flat] model.obj out.vxm
 //   vxmtool generate NAME out.vxm      (NAME: ladybug, sphere, field2)
 //   vxmtool info file.vxm
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
+#include <cstring>
 #include <string>
 #include <vector>
 
+#include "host/bounded_file.h"
+#include "host/output_file.h"
 #include "model_generators.h"
 #include "model_info.h"
 #include "obj_import.h"
@@ -26,16 +31,36 @@ int usage() {
   return 2;
 }
 
+// Never through a link at that name, and never into a FIFO or device.
 bool writeFile(const std::string& path, const engine::ModelContent& content) {
   const std::vector<std::uint8_t> bytes = engine::writeModelFile(content);
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-  out.close();
-  if (!out) {
-    std::fprintf(stderr, "vxmtool: cannot write %s\n", path.c_str());
+  std::string error;
+  const int fd = host::openOutputFile(path, &error);
+  if (fd < 0) {
+    std::fprintf(stderr, "vxmtool: %s\n", error.c_str());
+    return false;
+  }
+  std::size_t done = 0;
+  int err = 0;
+  while (done < bytes.size() && err == 0) {
+    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (n > 0) done += static_cast<std::size_t>(n);
+    else if (n == 0) err = EIO;
+    else if (errno != EINTR) err = errno;
+  }
+  if (::close(fd) != 0 && err == 0) err = errno;
+  if (err != 0) {
+    std::fprintf(stderr, "vxmtool: cannot write %s: %s\n", path.c_str(), std::strerror(err));
     return false;
   }
   return true;
+}
+
+// True when both names reach one file (through links or other names).
+bool sameFile(const std::string& a, const std::string& b) {
+  struct stat sa {}, sb {};
+  return ::stat(a.c_str(), &sa) == 0 && ::stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev &&
+         sa.st_ino == sb.st_ino;
 }
 
 bool parseNumber(const char* text, double* out) {
@@ -63,6 +88,10 @@ int runImport(const std::vector<std::string>& args) {
     }
   }
   if (files.size() != 2) return usage();
+  if (sameFile(files[0], files[1])) {
+    std::fprintf(stderr, "vxmtool: %s: the output is the input file\n", files[1].c_str());
+    return 1;
+  }
   engine::ModelContent content;
   std::string error, warnings;
   if (!vxm::importObj(files[0], options, &content, &error, &warnings)) {
@@ -93,15 +122,13 @@ int runGenerate(const std::vector<std::string>& args) {
 
 int runInfo(const std::vector<std::string>& args) {
   if (args.size() != 1) return usage();
-  std::ifstream in(args[0], std::ios::binary);
-  if (!in) {
-    std::fprintf(stderr, "vxmtool: cannot open %s\n", args[0].c_str());
+  std::vector<std::uint8_t> bytes;
+  std::string error;
+  if (!host::readBoundedFile(args[0], engine::kVxmMaxFileSize, &bytes, &error)) {
+    std::fprintf(stderr, "vxmtool: %s: %s\n", args[0].c_str(), error.c_str());
     return 1;
   }
-  const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)),
-                                        std::istreambuf_iterator<char>());
   engine::ModelContent content;
-  std::string error;
   if (!engine::parseModelFile(bytes, &content, &error)) {
     std::fprintf(stderr, "vxmtool: %s: %s\n", args[0].c_str(), error.c_str());
     return 1;

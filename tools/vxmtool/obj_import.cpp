@@ -5,9 +5,11 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <sstream>
 #include <utility>
 #include <vector>
 
+#include "host/bounded_file.h"
 #include "model_builder.h"
 
 namespace vxm {
@@ -23,27 +25,142 @@ struct Corner {
   int texCoord;  // -1: none
 };
 
+// Far beyond any model the format can hold (65536 vertices); a wrong path
+// (a device, a huge file) is refused instead of read whole.
+constexpr std::size_t kMaxObjSize = 64 << 20;
+constexpr std::size_t kMaxMtlSize = 16 << 20;
+
+// The largest position the 16.16 file format holds, in units.
+constexpr double kMaxUnits = 32767.0;
+
+// Material libraries from the OBJ file's folder, read like the OBJ file
+// itself. A library that exists but cannot be read stops the import.
+class MaterialLibraryReader : public tinyobj::MaterialReader {
+ public:
+  explicit MaterialLibraryReader(std::string folder) : folder_(std::move(folder)) {}
+
+  bool operator()(const std::string& name, std::vector<tinyobj::material_t>* materials,
+                  std::map<std::string, int>* matMap, std::string* warn,
+                  std::string* err) override {
+    const std::string path = folder_ + name;
+    std::string text, why;
+    if (!host::readBoundedFile(path, kMaxMtlSize, &text, &why)) {
+      if (why.rfind("cannot open", 0) == 0) {
+        if (warn) *warn += "material library " + path + ": " + why + "\n";
+      } else if (refusal_.empty()) {
+        refusal_ = path + ": " + why;
+      }
+      return false;
+    }
+    std::istringstream in(text);
+    tinyobj::LoadMtl(matMap, materials, &in, warn, err);
+    return true;
+  }
+  const std::string& refusal() const { return refusal_; }
+
+ private:
+  std::string folder_;
+  std::string refusal_;
+};
+
+// The line of each "v", "vn" and "vt" record, in file order (the reader's
+// line ends: "\n", "\r\n" or "\r").
+struct RecordLines {
+  std::vector<int> positions, normals, texCoords;
+};
+
+RecordLines recordLines(const std::string& text) {
+  RecordLines lines;
+  int line = 1;
+  std::size_t i = 0;
+  while (i < text.size()) {
+    std::size_t j = i;
+    while (j < text.size() && (text[j] == ' ' || text[j] == '\t')) ++j;
+    const auto blank = [&](std::size_t k) {
+      return k < text.size() && (text[k] == ' ' || text[k] == '\t');
+    };
+    if (j < text.size() && text[j] == 'v') {
+      if (blank(j + 1)) lines.positions.push_back(line);
+      else if (j + 1 < text.size() && text[j + 1] == 'n' && blank(j + 2)) lines.normals.push_back(line);
+      else if (j + 1 < text.size() && text[j + 1] == 't' && blank(j + 2)) lines.texCoords.push_back(line);
+    }
+    while (i < text.size() && text[i] != '\n' && text[i] != '\r') ++i;
+    if (i < text.size() && text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+    ++i;
+    ++line;
+  }
+  return lines;
+}
+
+// "line 12" when the record's line is known, else "vertex 12".
+std::string where(const std::vector<int>& lines, std::size_t index, std::size_t count,
+                  const char* record) {
+  if (lines.size() == count && index < lines.size()) return "line " + std::to_string(lines[index]);
+  return std::string(record) + " " + std::to_string(index + 1);
+}
+
+// The first record of `values` (each `width` numbers) that is not finite.
+template <typename Values>
+std::size_t firstNonFinite(const Values& values, std::size_t width) {
+  for (std::size_t i = 0; i < values.size(); ++i) {
+    if (!std::isfinite(static_cast<double>(values[i]))) return i / width;
+  }
+  return static_cast<std::size_t>(-1);
+}
+
 }  // namespace
 
 bool importObj(const std::string& path, const ImportOptions& options, engine::ModelContent* out,
                std::string* error, std::string* warnings) {
-  tinyobj::ObjReaderConfig config;
-  config.triangulate = true;
-  config.vertex_color = false;
-  const std::size_t slash = path.find_last_of('/');
-  config.mtl_search_path = slash == std::string::npos ? "./" : path.substr(0, slash + 1);
-  tinyobj::ObjReader reader;
-  if (!reader.ParseFromFile(path, config)) {
-    *error = reader.Error().empty() ? "cannot read " + path : reader.Error();
+  std::string text, why;
+  if (!host::readBoundedFile(path, kMaxObjSize, &text, &why)) {
+    *error = path + ": " + why;
     return false;
   }
-  if (warnings) *warnings = reader.Warning();
-  const tinyobj::attrib_t& attrib = reader.GetAttrib();
-  const auto& materials = reader.GetMaterials();
+  const std::size_t slash = path.find_last_of('/');
+  MaterialLibraryReader materialReader(slash == std::string::npos ? "./" : path.substr(0, slash + 1));
+  tinyobj::attrib_t attrib;
+  std::vector<tinyobj::shape_t> shapes;
+  std::vector<tinyobj::material_t> materials;
+  std::string warn, err;
+  std::istringstream in(text);
+  const bool parsed = tinyobj::LoadObj(&attrib, &shapes, &materials, &warn, &err, &in,
+                                       &materialReader, /*triangulate=*/true,
+                                       /*default_vcols_fallback=*/false);
+  if (!materialReader.refusal().empty()) {
+    *error = materialReader.refusal();
+    return false;
+  }
+  if (!parsed) {
+    *error = err.empty() ? "cannot read " + path : err;
+    return false;
+  }
+  if (warnings) *warnings = warn;
   const std::size_t positionCount = attrib.vertices.size() / 3;
   if (positionCount == 0) {
     *error = path + ": no vertices";
     return false;
+  }
+
+  // Numbers past the float range read as infinity; refuse them where they
+  // stand rather than let them reach the fixed-point conversions.
+  const RecordLines lines = recordLines(text);
+  const struct {
+    std::size_t bad, count;
+    const std::vector<int>& lines;
+    const char* record;
+  } checks[] = {
+      {firstNonFinite(attrib.vertices, 3), positionCount, lines.positions, "vertex"},
+      {firstNonFinite(attrib.normals, 3), attrib.normals.size() / 3, lines.normals, "normal"},
+      {firstNonFinite(attrib.texcoords, 2), attrib.texcoords.size() / 2, lines.texCoords,
+       "texture coordinate"},
+  };
+  for (const auto& check : checks) {
+    if (check.bad != static_cast<std::size_t>(-1)) {
+      *error = path + ": " + where(check.lines, check.bad, check.count, check.record) +
+               ": a number is out of range (infinite or not a number)";
+      return false;
+    }
   }
 
   // Positions turned half a turn about X.
@@ -54,7 +171,7 @@ bool importObj(const std::string& path, const ImportOptions& options, engine::Mo
 
   // Triangles by material; material -1 (none) goes last.
   std::map<int, std::vector<Corner>> byMaterial;
-  for (const tinyobj::shape_t& shape : reader.GetShapes()) {
+  for (const tinyobj::shape_t& shape : shapes) {
     const auto& mesh = shape.mesh;
     std::size_t offset = 0;
     for (std::size_t f = 0; f < mesh.num_face_vertices.size(); ++f) {
@@ -114,6 +231,15 @@ bool importObj(const std::string& path, const ImportOptions& options, engine::Mo
     offset = (low + high) * -0.5;
     factor = extent > 0 ? options.size / extent : 1;
   }
+  // Unscaled (--size 0) coordinates must fit the file's 16.16 positions.
+  for (std::size_t i = 0; i < positionCount; ++i) {
+    const Vec3 p = (positions[i] + offset) * factor;
+    if (!(std::fabs(p.x) <= kMaxUnits && std::fabs(p.y) <= kMaxUnits && std::fabs(p.z) <= kMaxUnits)) {
+      *error = path + ": " + where(lines.positions, i, positionCount, "vertex") +
+               ": the position is outside the model range (at most 32767 units from the origin)";
+      return false;
+    }
+  }
 
   ModelBuilder builder;
   std::map<std::pair<int, int>, std::uint16_t> vertexOf;  // (position, normal)
@@ -153,9 +279,13 @@ bool importObj(const std::string& path, const ImportOptions& options, engine::Mo
           if (tt == texOf.end()) {
             const double u = attrib.texcoords[2 * c.texCoord];
             const double w = attrib.texcoords[2 * c.texCoord + 1];
-            tt = texOf.emplace(c.texCoord,
-                               builder.addTexCoord(static_cast<int>(std::lround(u * options.textureSize)),
-                                                   static_cast<int>(std::lround((1 - w) * options.textureSize))))
+            // Held in the file's 16-bit range before rounding, so a huge
+            // coordinate cannot overflow the conversion.
+            const auto texel = [](double t) {
+              return static_cast<int>(std::lround(std::clamp(t, -32768.0, 32767.0)));
+            };
+            tt = texOf.emplace(c.texCoord, builder.addTexCoord(texel(u * options.textureSize),
+                                                               texel((1 - w) * options.textureSize)))
                      .first;
           }
           t[k] = tt->second;

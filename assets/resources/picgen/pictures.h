@@ -23,7 +23,7 @@ Canvas wavesTexture();
 
 Canvas fieldTexture();       // 128x128 tiles that show perspective
 Canvas sceneBackground();    // 320x320 sky and hills
-Canvas introPicture();       // 200x200 title picture
+Canvas introPicture();       // 176x200 title picture
 Canvas transformIcon();      // 28x28 main-menu pictures
 Canvas projectionIcon();
 Canvas lightingIcon();

@@ -122,28 +122,33 @@ Canvas sceneBackground() {
   return c;
 }
 
+// Composed for the area the applet copies it to: the screen's 176 columns
+// and the 200 rows above the bottom edge, everything centred on column 88.
 Canvas introPicture() {
-  Canvas c(200, 200);
-  c.shade([](float x, float y, Rgb) {
-    const float d = std::sqrt((x - 100) * (x - 100) + (y - 80) * (y - 80)) / 140;
+  constexpr int kWidth = 176;
+  constexpr int kHeight = 200;
+  constexpr float cx = kWidth / 2.f;
+  Canvas c(kWidth, kHeight);
+  c.shade([cx](float x, float y, Rgb) {
+    const float d = std::sqrt((x - cx) * (x - cx) + (y - 80) * (y - 80)) / 130;
     return mix(rgb(0x24408E), rgb(0x070B1E), std::min(d, 1.f));
   });
   // Floor grid in perspective under the cube.
   for (int i = -6; i <= 6; ++i)
-    c.line({100 + i * 6.f, 128}, {100 + i * 30.f, 200}, 1, rgb(0x5C7CFA), 0.45f);
+    c.line({cx + i * 6.f, 128}, {cx + i * 27.f, kHeight}, 1, rgb(0x5C7CFA), 0.45f);
   for (int j = 0; j < 5; ++j) {
     const float y = 128 + 72 * (j * j) / 16.f;
-    c.line({0, y}, {200, y}, 1, rgb(0x5C7CFA), 0.45f);
+    c.line({0, y}, {static_cast<float>(kWidth), y}, 1, rgb(0x5C7CFA), 0.45f);
   }
-  drawCube(c, 100, 74, 38, rgb(0xF4C542), rgb(0xD64045), rgb(0x3A86FF));
+  drawCube(c, cx, 74, 38, rgb(0xF4C542), rgb(0xD64045), rgb(0x3A86FF));
   const host::BakedFont& title = host::titleFont();
   const char* name = "Quandrix";
   const float w = Canvas::textWidth(title, name);
-  c.text(title, 100 - w / 2 + 2, 162 + 2, name, rgb(0x000000));
-  c.text(title, 100 - w / 2, 162, name, rgb(0xFFFFFF));
+  c.text(title, cx - w / 2 + 2, 158 + 2, name, rgb(0x000000));
+  c.text(title, cx - w / 2, 158, name, rgb(0xFFFFFF));
   const char* sub = "fixed-point 3-D demo";
   const float sw = Canvas::textWidth(host::normalFont(), sub);
-  c.text(host::normalFont(), 100 - sw / 2, 186, sub, rgb(0xBFD0FF));
+  c.text(host::normalFont(), cx - sw / 2, 184, sub, rgb(0xBFD0FF));
   return c;
 }
 
