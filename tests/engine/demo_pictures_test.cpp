@@ -1,6 +1,8 @@
 // The demo scenes rendered whole and compared, pixel for pixel, with the
-// pictures the engine drew before its vertex path was reworked (FNV-1a of
-// every RGB565 word, recorded from that engine). Any change to transform,
+// pictures of the reference engine (FNV-1a of every RGB565 word): the engine
+// before its vertex path was reworked, with the projection's rounding to the
+// nearest 1/16 pixel (which moved pixels on purpose; recorded from that
+// engine with the old vertex path and checked equal here). Any change to transform,
 // lighting, winding, culling or the per-face work that moves a pixel fails.
 // A change that moves pixels on purpose (and says which and why) records the
 // new hashes, which each failure prints.
@@ -70,7 +72,7 @@ TEST_P(DemoPicturesTest, MatchesThePictureOfTheReferenceEngine) {
 
 // The 100,000-triangle torus, lit and culled through the vertex calls.
 TEST(DemoPicturesTorusTest, MatchesThePictureOfTheReferenceEngine) {
-  const std::uint64_t expected[] = {0xc2d5695b5c26be22ull, 0xd4bfcf355422a4ffull};
+  const std::uint64_t expected[] = {0xe4207a55aa824293ull, 0x4fa68035224a3ee2ull};
   const std::int32_t angles[] = {300, 1500};
   SceneRig rig(176, 208);
   std::string why;
@@ -92,37 +94,37 @@ TEST(DemoPicturesTorusTest, MatchesThePictureOfTheReferenceEngine) {
 }
 
 const PictureCase kCases[] = {
-    {"Ladybug", Scene::kLadybug, -1, nullptr, 0x13a5994bf7907207ull},
-    {"LadybugFlatFaces", Scene::kLadybug, -1, flatFaces, 0xbfbb6ddf8bed2928ull},
-    {"LitSphere", Scene::kSphere, -1, nullptr, 0x3b6f0a58110bfe5aull},
-    {"LitSphereFlatFaces", Scene::kSphere, -1, flatFaces, 0xf87732d9aa5f5d5eull},
-    {"PerspectiveField", Scene::kField, -1, nullptr, 0xd59efdced0ece4c7ull},
-    {"TexturedCube", Scene::kCube, 300, nullptr, 0xf5518dcefe761965ull},
-    {"TexturedCubeTurned", Scene::kCube, 1100, nullptr, 0x8e69faeca03226a6ull},
+    {"Ladybug", Scene::kLadybug, -1, nullptr, 0xb9df7e4e3118a825ull},
+    {"LadybugFlatFaces", Scene::kLadybug, -1, flatFaces, 0xf18b4f21c06435d8ull},
+    {"LitSphere", Scene::kSphere, -1, nullptr, 0x9f763284fcbe07d0ull},
+    {"LitSphereFlatFaces", Scene::kSphere, -1, flatFaces, 0x3b97271f59167d82ull},
+    {"PerspectiveField", Scene::kField, -1, nullptr, 0x20fda6e3bb194556ull},
+    {"TexturedCube", Scene::kCube, 300, nullptr, 0x717f243ccfca7c5aull},
+    {"TexturedCubeTurned", Scene::kCube, 1100, nullptr, 0x40b1bd07135b128bull},
     {"TexturedCubeFlatModulatedBlended", Scene::kCube, 700,
      [](SceneRig& r) {
        I3D_SetRenderMode(r.i3d, FLAT_TEXTURE_SHADING);
        I3D_Enable(r.i3d, Blending, 1);
      },
-     0xb613624952595dffull},
-    {"LitBall", Scene::kBall, 300, nullptr, 0x5912114d459f275bull},
-    {"LitBallTurned", Scene::kBall, 1900, nullptr, 0x8bb9c0886ee45a54ull},
-    {"LitBallDiffused", Scene::kBall, 300, [](SceneRig& r) { lightBall(r, DIFFUSED, 50); }, 0x78a4b86f2dd5490aull},
-    {"LitBallColorDiffused", Scene::kBall, 300, [](SceneRig& r) { lightBall(r, COLOR_DIFFUSED, 50); }, 0xe218750bf0046eb1ull},
+     0x57b5bc3c37f56803ull},
+    {"LitBall", Scene::kBall, 300, nullptr, 0x603146f52982341dull},
+    {"LitBallTurned", Scene::kBall, 1900, nullptr, 0x45af2d15f79cec9aull},
+    {"LitBallDiffused", Scene::kBall, 300, [](SceneRig& r) { lightBall(r, DIFFUSED, 50); }, 0xfd5bb06652ef3f11ull},
+    {"LitBallColorDiffused", Scene::kBall, 300, [](SceneRig& r) { lightBall(r, COLOR_DIFFUSED, 50); }, 0x6f79654967d383dfull},
     {"LitBallSpecularShininess0", Scene::kBall, 300,
-     [](SceneRig& r) { lightBall(r, DIFFUSED_COLOR_SPECULAR, 0); }, 0xe8f3f554c13bf4c8ull},
+     [](SceneRig& r) { lightBall(r, DIFFUSED_COLOR_SPECULAR, 0); }, 0x405963251e29d962ull},
     {"LitBallSpecularShininess255", Scene::kBall, 300,
-     [](SceneRig& r) { lightBall(r, DIFFUSED_COLOR_SPECULAR, 255); }, 0xa2b5fae171fb93bcull},
+     [](SceneRig& r) { lightBall(r, DIFFUSED_COLOR_SPECULAR, 255); }, 0x6ac9594e2560949eull},
     {"LitBallOwnSpecularLight", Scene::kBall, 300,
-     [](SceneRig& r) { lightBall(r, COLOR_DIFFUSED_COLOR_SPECULAR, 20); }, 0xc71a8b6b3d34f6a1ull},
+     [](SceneRig& r) { lightBall(r, COLOR_DIFFUSED_COLOR_SPECULAR, 20); }, 0x5ae82bea0e052504ull},
     {"LitBallFlatBothSides", Scene::kBall, 800,
      [](SceneRig& r) {
        I3D_SetRenderMode(r.i3d, FLAT_SHADING);
        I3D_SetCullingMode(r.i3d, -1);
      },
-     0x1b3844341a93f44cull},
+     0x81c940650fc70bbbull},
     {"LitBallMirrored", Scene::kBall, 300,
-     [](SceneRig& r) { I3D_SetScreenMapping(r.i3d, -4096, 4096, 88, 104); }, 0x688fa6f625e188aeull},
+     [](SceneRig& r) { I3D_SetScreenMapping(r.i3d, -4096, 4096, 88, 104); }, 0x6664659966525993ull},
 };
 
 INSTANTIATE_TEST_SUITE_P(Scenes, DemoPicturesTest, ::testing::ValuesIn(kCases),
