@@ -84,6 +84,7 @@ void ClipStage::project(std::int64_t x, std::int64_t y, std::int64_t z, std::int
   *w = (std::int64_t{1} << 46) / z;
 }
 
+template <bool kCentre>
 void ClipStage::prepare(std::int32_t x, std::int32_t y, std::int32_t z, PreparedVertex* out) const {
   out->x = x;
   out->y = y;
@@ -101,6 +102,7 @@ void ClipStage::prepare(std::int32_t x, std::int32_t y, std::int32_t z, Prepared
       out->sx = static_cast<std::int32_t>(px);
       out->sy = static_cast<std::int32_t>(py);
       out->w = (std::int64_t{1} << 46) / z;
+      if constexpr (kCentre) out->centre = pixelCentreKey(out->sx, out->sy);
       return;
     }
   }
@@ -108,8 +110,14 @@ void ClipStage::prepare(std::int32_t x, std::int32_t y, std::int32_t z, Prepared
     if (distance(p, x, y, z) < 0) code |= 1u << p;
   }
   out->outcode = code;
-  if (code == 0) project(x, y, z, &out->sx, &out->sy, &out->w);
+  if (code == 0) {
+    project(x, y, z, &out->sx, &out->sy, &out->w);
+    if constexpr (kCentre) out->centre = pixelCentreKey(out->sx, out->sy);
+  }
 }
+
+template void ClipStage::prepare<false>(std::int32_t, std::int32_t, std::int32_t, PreparedVertex*) const;
+template void ClipStage::prepare<true>(std::int32_t, std::int32_t, std::int32_t, PreparedVertex*) const;
 
 bool ClipStage::store(const ScreenVertex s[3], const TriangleStyle& style,
                       const std::uint8_t flat[4], FrameStore& frame) const {

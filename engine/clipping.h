@@ -23,7 +23,19 @@ struct PreparedVertex {
   std::uint32_t outcode; // one bit per plane the vertex lies outside
   std::int32_t sx, sy;   // 1/16 pixel, valid when outcode == 0
   std::int64_t w;        // 2^46 / Z
+  // The first pixel column and row at or after (sx, sy): (sx + 7) >> 4 in
+  // the low 32 bits, (sy + 7) >> 4 in the high 32; valid when outcode == 0
+  // and prepared for mayShow().
+  // Three corners that share a half of it hold no pixel centre between them.
+  std::uint64_t centre;
 };
+
+// centre of a projected point (1/16 pixel, inside the guard band).
+inline std::uint64_t pixelCentreKey(std::int32_t sx, std::int32_t sy) {
+  static_assert(kSubPixel == 16);
+  return std::uint64_t{static_cast<std::uint32_t>((sx + 7) >> 4)} |
+         (std::uint64_t{static_cast<std::uint32_t>((sy + 7) >> 4)} << 32);
+}
 
 // Per-corner attributes.
 struct CornerAttributes {
@@ -60,6 +72,8 @@ class ClipStage {
   // Nothing can be visible (empty scissor, near beyond far).
   bool empty() const { return empty_; }
 
+  // kCentre: also the pixel-centre key, for lists that go through mayShow().
+  template <bool kCentre>
   void prepare(std::int32_t x, std::int32_t y, std::int32_t z, PreparedVertex* out) const;
 
   // Asked before a triangle's colours and texture coordinates are gathered:
@@ -106,21 +120,18 @@ class ClipStage {
 inline bool ClipStage::mayShow(const PreparedVertex* const p[3], bool clockwiseFront) const {
   if (empty_ || (p[0]->outcode & p[1]->outcode & p[2]->outcode) != 0) return false;
   if ((p[0]->outcode | p[1]->outcode | p[2]->outcode) != 0) return true;  // clipping decides
-  // The tests store() makes, on the projected corners, cheapest and most
-  // often failing first: culling drops half of a closed mesh.
+  // coversPixelCentre first, cheapest and most often failing on a dense
+  // mesh: the first pixel centre at or after each corner ((x + 7) >> 4,
+  // monotonic) is the same for all three when none lies between them; both
+  // axes at once from the corners' keys.
+  const std::uint64_t differ = (p[0]->centre ^ p[1]->centre) | (p[0]->centre ^ p[2]->centre);
+  if (static_cast<std::uint32_t>(differ) == 0 || (differ >> 32) == 0) return false;
+  // Then the tests store() makes, on the projected corners.
   const std::int64_t area2 = (std::int64_t{p[1]->sx} - p[0]->sx) * (std::int64_t{p[2]->sy} - p[0]->sy) -
                              (std::int64_t{p[2]->sx} - p[0]->sx) * (std::int64_t{p[1]->sy} - p[0]->sy);
   if (area2 == 0) return false;
   const bool front = ((area2 < 0) != mirrored_) != clockwiseFront;
-  if (cullBack_ && !front) return false;
-  // coversPixelCentre: the first pixel centre at or after each corner
-  // ((x + 7) >> 4, monotonic) is the same for all three when none lies
-  // between them. Inside the guard band these sums stay in 32 bits.
-  static_assert(kSubPixel == 16);
-  const std::int32_t cx = (p[0]->sx + 7) >> 4;
-  const std::int32_t cy = (p[0]->sy + 7) >> 4;
-  if (((p[1]->sx + 7) >> 4) == cx && ((p[2]->sx + 7) >> 4) == cx) return false;
-  return ((p[1]->sy + 7) >> 4) != cy || ((p[2]->sy + 7) >> 4) != cy;
+  return !cullBack_ || front;
 }
 
 [[gnu::always_inline]] inline bool ClipStage::add(const PreparedVertex* const p[3],

@@ -358,7 +358,7 @@ int I3DEngine::draw(const Vertex* vertices, const std::uint16_t* indices,
   const bool cull = state_.cullingMode == 1;
   for (std::uint32_t i = 0; i <= top; ++i) {
     const Vertex& v = vertices[i];
-    clip_.prepare(v.x, v.y, v.z, &prepared_[i]);
+    clip_.prepare<true>(v.x, v.y, v.z, &prepared_[i]);
     if (cull) coarse_[i] = coarsePoint(v.x, v.y, v.z);
   }
   TriangleStyle style = meshStyle();
@@ -417,7 +417,7 @@ int I3DEngine::drawModel(const ModelView& model) {
   for (std::uint32_t i = 0; i < d.vertexCount; ++i) {
     std::int32_t x, y, z;
     transform.apply(model.positions[i].x, model.positions[i].y, model.positions[i].z, &x, &y, &z);
-    clip_.prepare(x, y, z, &prepared_[i]);
+    clip_.prepare<false>(x, y, z, &prepared_[i]);
     std::int32_t n[3];
     lightKeys_[i] = lighting_.key(normalTransform.apply(model.normals[i], n) ? n : nullptr);
   }
