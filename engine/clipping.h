@@ -63,6 +63,14 @@ inline bool coversPixelCentre(std::int32_t a, std::int32_t b, std::int32_t c) {
   return ((std::int64_t{lo} + 7) >> 4) < ((std::int64_t{hi} + 7) >> 4);
 }
 
+// coversPixelCentre for three corners inside every plane, prepared with
+// their pixel-centre keys: false when the first pixel column or row at or
+// after each corner is the same for all three.
+inline bool coversPixelCentre(const PreparedVertex* const p[3]) {
+  const std::uint64_t differ = (p[0]->centre ^ p[1]->centre) | (p[0]->centre ^ p[2]->centre);
+  return static_cast<std::uint32_t>(differ) != 0 && (differ >> 32) != 0;
+}
+
 class ClipStage {
  public:
   // The view for the triangles that follow: from the render state and the
@@ -124,8 +132,7 @@ inline bool ClipStage::mayShow(const PreparedVertex* const p[3], bool clockwiseF
   // mesh: the first pixel centre at or after each corner ((x + 7) >> 4,
   // monotonic) is the same for all three when none lies between them; both
   // axes at once from the corners' keys.
-  const std::uint64_t differ = (p[0]->centre ^ p[1]->centre) | (p[0]->centre ^ p[2]->centre);
-  if (static_cast<std::uint32_t>(differ) == 0 || (differ >> 32) == 0) return false;
+  if (!coversPixelCentre(p)) return false;
   // Then the tests store() makes, on the projected corners.
   const std::int64_t area2 = (std::int64_t{p[1]->sx} - p[0]->sx) * (std::int64_t{p[2]->sy} - p[0]->sy) -
                              (std::int64_t{p[2]->sx} - p[0]->sx) * (std::int64_t{p[1]->sy} - p[0]->sy);
