@@ -238,11 +238,12 @@ int coarseOrientation(const std::uint16_t* indices, std::uint32_t triangleCount,
   return volume > 0 ? 1 : (volume < 0 ? -1 : 0);
 }
 
-// The same answer for a closed list (SubmittedList::closed): its area
-// vectors sum to zero exactly, so the volume is the sum of the determinants.
+// The same answer for a closed list (SubmittedList::closed): every edge
+// meets its reverse, so its area vectors sum to zero exactly and the volume
+// is the sum of the determinants, or of any other exact flux form.
 template <std::int32_t kType>
 int closedOrientation(const std::uint16_t* indices, std::uint32_t triangleCount, const CoarsePoint* q) {
-  __int128 det = 0;
+  __int128 det = 0;  // six times the volume
   for (std::uint32_t t = 0; t < triangleCount; ++t) {
     std::uint32_t i0, i1, i2;
     if constexpr (kType == PRIM_TRIANGLE_FAN) {
@@ -253,9 +254,15 @@ int closedOrientation(const std::uint16_t* indices, std::uint32_t triangleCount,
     } else {
       i0 = indices[3 * t]; i1 = indices[3 * t + 1]; i2 = indices[3 * t + 2];
     }
-    const std::int64_t x1 = q[i1].x, y1 = q[i1].y, z1 = q[i1].z;
-    const std::int64_t x2 = q[i2].x, y2 = q[i2].y, z2 = q[i2].z;
-    det += (y1 * z2 - z1 * y2) * q[i0].x + (z1 * x2 - x1 * z2) * q[i0].y + (x1 * y2 - y1 * x2) * q[i0].z;
+    // x-flux form: (x0 + x1 + x2) times the yz component of the area vector.
+    // Over a closed list it sums to the same integer as the determinants
+    // (both are six times the enclosed volume, edge by edge the difference
+    // cancels), with three products instead of nine. Coordinates within
+    // 2^19: differences 2^20, the product 2^41, times 3 * 2^19: below 2^63.
+    const std::int64_t y0 = q[i0].y, z0 = q[i0].z;
+    const std::int64_t ay = q[i1].y - y0, az = q[i1].z - z0;
+    const std::int64_t by = q[i2].y - y0, bz = q[i2].z - z0;
+    det += (std::int64_t{q[i0].x} + q[i1].x + q[i2].x) * (ay * bz - az * by);
   }
   return det > 0 ? 1 : (det < 0 ? -1 : 0);
 }

@@ -1,5 +1,5 @@
 // The winding of a culled list: the per-frame passes (positions prepared in
-// 1/16 units; the determinant-only sum for a list known closed) give the
+// 1/16 units; the volume's flux sum alone for a list known closed) give the
 // answer of the reference pass on every list, and a closed list changed after
 // its submission is culled as any other list.
 #include <gtest/gtest.h>
@@ -70,6 +70,27 @@ TEST(ListWindingTest, PerFramePassesAgreeWithTheReferenceOnRandomLists) {
     }
   }
   EXPECT_GE(closedSeen, 3200);  // every whole cube surface (and the odd closed random list)
+}
+
+// A strip can close too: {0, 1, 2, 3, 0, 1} is a tetrahedron's surface, its
+// odd triangles turned by the strip's corner rule. The closed pass agrees
+// with the reference on tetrahedra of every size and either way round.
+TEST(ListWindingTest, ClosedStripAgreesWithTheReferenceOnRandomTetrahedra) {
+  std::mt19937 random(41);
+  const std::int32_t ranges[] = {40000, 1 << 20, 1 << 26, INT32_MAX};
+  for (int round = 0; round < 2000; ++round) {
+    std::uniform_int_distribution<std::int32_t> coordinate(-ranges[round % 4], ranges[round % 4]);
+    std::vector<Vector> p(4);
+    for (Vector& v : p) v = Vector{coordinate(random), coordinate(random), coordinate(random)};
+    const std::uint16_t strip[6] = {0, 1, 2, 3, 0, 1};
+    engine::SubmittedLists lists;
+    ASSERT_TRUE(lists.record(strip, 4, PRIM_TRIANGLE_STRIP));
+    ASSERT_TRUE(lists.find(strip, PRIM_TRIANGLE_STRIP)->closed);
+    const auto q = coarse(p);
+    ASSERT_EQ(engine::closedListOrientation(PRIM_TRIANGLE_STRIP, strip, 4, q.data()),
+              referenceOrientation(PRIM_TRIANGLE_STRIP, strip, 4, p))
+        << round;
+  }
 }
 
 struct ClosedCase {
