@@ -126,8 +126,11 @@ class ClipStage {
 };
 
 inline bool ClipStage::mayShow(const PreparedVertex* const p[3], bool clockwiseFront) const {
-  if (empty_ || (p[0]->outcode & p[1]->outcode & p[2]->outcode) != 0) return false;
-  if ((p[0]->outcode | p[1]->outcode | p[2]->outcode) != 0) return true;  // clipping decides
+  if (empty_) return false;
+  // Most triangles lie inside every plane: that case first.
+  if ((p[0]->outcode | p[1]->outcode | p[2]->outcode) != 0) {
+    return (p[0]->outcode & p[1]->outcode & p[2]->outcode) == 0;  // clipping decides
+  }
   // coversPixelCentre first, cheapest and most often failing on a dense
   // mesh: the first pixel centre at or after each corner ((x + 7) >> 4,
   // monotonic) is the same for all three when none lies between them; both
