@@ -21,17 +21,6 @@ inline bool triangleCoversPixelCentre(const ScreenVertex s[3]) {
   return coversPixelCentre(s[0].x, s[1].x, s[2].x) && coversPixelCentre(s[0].y, s[1].y, s[2].y);
 }
 
-// The offset f V / Z * s / 4096 of a projected coordinate from the screen
-// origin, in 1/16 pixel, rounded to nearest with halves away from zero (so a
-// mirrored mapping mirrors the pixels too). fs = f * s; v in the 32-bit
-// range, z >= kMinZ: V / Z carries 31 fraction bits, the product fits 128 bits.
-inline std::int64_t projectOffset(std::int64_t v, std::int64_t z, std::int64_t fs) {
-  const std::int64_t q = (v * (std::int64_t{1} << 31)) / z;
-  const __int128 p = __int128{q} * fs;  // 2^39 per 1/16 pixel
-  constexpr __int128 kHalf = __int128{1} << 38;
-  return static_cast<std::int64_t>((p + kHalf + (p >> 127)) >> 39);  // p >> 127: -1 below zero
-}
-
 }  // namespace
 
 struct ClipStage::ClipVertex {
@@ -85,27 +74,10 @@ void ClipStage::project(std::int64_t x, std::int64_t y, std::int64_t z, std::int
 }
 
 template <bool kCentre>
-void ClipStage::prepare(std::int32_t x, std::int32_t y, std::int32_t z, PreparedVertex* out) const {
-  out->x = x;
-  out->y = y;
-  out->z = z;
+void ClipStage::prepareOutside(std::int32_t x, std::int32_t y, std::int32_t z, PreparedVertex* out) const {
   std::uint32_t code = 0;
   if (z < nearZ_) code |= 1u << kNear;
   if (z > farZ_) code |= 1u << kFar;
-  if (code == 0) {
-    // Inside the depth range: the projection itself tells whether the vertex
-    // is inside the guard band, without the side planes' 128-bit products.
-    const std::int64_t px = sfx16_ + projectOffset(x, z, fsx_);
-    const std::int64_t py = sfy16_ + projectOffset(y, z, fsy_);
-    if (px >= guardL_ && px <= guardR_ && py >= guardT_ && py <= guardB_) {
-      out->outcode = 0;
-      out->sx = static_cast<std::int32_t>(px);
-      out->sy = static_cast<std::int32_t>(py);
-      out->w = (std::int64_t{1} << 46) / z;
-      if constexpr (kCentre) out->centre = pixelCentreKey(out->sx, out->sy);
-      return;
-    }
-  }
   for (int p = kLeft; p < kPlaneCount; ++p) {
     if (distance(p, x, y, z) < 0) code |= 1u << p;
   }
@@ -116,8 +88,8 @@ void ClipStage::prepare(std::int32_t x, std::int32_t y, std::int32_t z, Prepared
   }
 }
 
-template void ClipStage::prepare<false>(std::int32_t, std::int32_t, std::int32_t, PreparedVertex*) const;
-template void ClipStage::prepare<true>(std::int32_t, std::int32_t, std::int32_t, PreparedVertex*) const;
+template void ClipStage::prepareOutside<false>(std::int32_t, std::int32_t, std::int32_t, PreparedVertex*) const;
+template void ClipStage::prepareOutside<true>(std::int32_t, std::int32_t, std::int32_t, PreparedVertex*) const;
 
 bool ClipStage::store(const ScreenVertex s[3], const TriangleStyle& style,
                       const std::uint8_t flat[4], FrameStore& frame) const {

@@ -63,6 +63,18 @@ inline bool coversPixelCentre(std::int32_t a, std::int32_t b, std::int32_t c) {
   return ((std::int64_t{lo} + 7) >> 4) < ((std::int64_t{hi} + 7) >> 4);
 }
 
+// The offset f V / Z * s / 4096 of a projected coordinate from the screen
+// origin, in 1/16 pixel, rounded to nearest with halves away from zero (so a
+// mirrored mapping mirrors the pixels too). fs = f * s; v in the 32-bit
+// range, z >= kMinZ: V / Z carries 31 fraction bits, the product fits 128 bits.
+inline std::int64_t projectOffset(std::int64_t v, std::int64_t z, std::int64_t fs) {
+  const std::int64_t q = (v * (std::int64_t{1} << 31)) / z;
+  const __int128 p = __int128{q} * fs;  // 2^39 per 1/16 pixel
+  constexpr __int128 kHalf = __int128{1} << 38;
+  return static_cast<std::int64_t>((p + kHalf + (p >> 127)) >> 39);  // p >> 127: -1 below zero
+}
+
+
 // coversPixelCentre for three corners inside every plane, prepared with
 // their pixel-centre keys: false when the first pixel column or row at or
 // after each corner is the same for all three.
@@ -81,6 +93,7 @@ class ClipStage {
   bool empty() const { return empty_; }
 
   // kCentre: also the pixel-centre key, for lists that go through mayShow().
+  // Inline for a vertex inside every plane (most of them).
   template <bool kCentre>
   void prepare(std::int32_t x, std::int32_t y, std::int32_t z, PreparedVertex* out) const;
 
@@ -106,6 +119,9 @@ class ClipStage {
     flat[2] = static_cast<std::uint8_t>((a[0]->b + a[1]->b + a[2]->b) / 3);
     flat[3] = static_cast<std::uint8_t>((a[0]->a + a[1]->a + a[2]->a) / 3);
   }
+  // prepare() for a vertex outside the depth range or the guard band.
+  template <bool kCentre>
+  void prepareOutside(std::int32_t x, std::int32_t y, std::int32_t z, PreparedVertex* out) const;
   // add() for a triangle with a corner outside some plane.
   bool addClipped(const PreparedVertex* const p[3], const CornerAttributes* const a[3],
                   const TriangleStyle& style, FrameStore& store) const;
@@ -124,6 +140,29 @@ class ClipStage {
   std::int64_t sfx16_ = 0, sfy16_ = 0;
   std::int64_t guardL_ = 0, guardR_ = 0, guardT_ = 0, guardB_ = 0;  // 1/16 pixel
 };
+
+template <bool kCentre>
+[[gnu::always_inline]] inline void ClipStage::prepare(std::int32_t x, std::int32_t y, std::int32_t z,
+                                                      PreparedVertex* out) const {
+  out->x = x;
+  out->y = y;
+  out->z = z;
+  if (z >= nearZ_ && z <= farZ_) {
+    // Inside the depth range: the projection itself tells whether the vertex
+    // is inside the guard band, without the side planes' 128-bit products.
+    const std::int64_t px = sfx16_ + projectOffset(x, z, fsx_);
+    const std::int64_t py = sfy16_ + projectOffset(y, z, fsy_);
+    if (px >= guardL_ && px <= guardR_ && py >= guardT_ && py <= guardB_) {
+      out->outcode = 0;
+      out->sx = static_cast<std::int32_t>(px);
+      out->sy = static_cast<std::int32_t>(py);
+      out->w = (std::int64_t{1} << 46) / z;
+      if constexpr (kCentre) out->centre = pixelCentreKey(out->sx, out->sy);
+      return;
+    }
+  }
+  prepareOutside<kCentre>(x, y, z, out);
+}
 
 inline bool ClipStage::mayShow(const PreparedVertex* const p[3], bool clockwiseFront) const {
   if (empty_) return false;
