@@ -93,11 +93,15 @@ class NormalTransform {
     if (!uniform_) return transformNormal(m_, n, out);
     // (sum of m x n) x inverseScale == sum of (m x inverseScale) x n exactly:
     // the scaled matrix, made once, saves three products per normal.
-    for (int r = 0; r < 3; ++r) {
-      const std::int64_t v = scaled_[r][0] * n.x + scaled_[r][1] * n.y + scaled_[r][2] * n.z;
-      out[r] = static_cast<std::int32_t>(v >> 30);
-    }
-    return (out[0] | out[1] | out[2]) != 0;
+    // Written out: the compiler keeps the rows' loop otherwise.
+    const std::int64_t nx = n.x, ny = n.y, nz = n.z;
+    const std::int32_t x = static_cast<std::int32_t>((scaled_[0][0] * nx + scaled_[0][1] * ny + scaled_[0][2] * nz) >> 30);
+    const std::int32_t y = static_cast<std::int32_t>((scaled_[1][0] * nx + scaled_[1][1] * ny + scaled_[1][2] * nz) >> 30);
+    const std::int32_t z = static_cast<std::int32_t>((scaled_[2][0] * nx + scaled_[2][1] * ny + scaled_[2][2] * nz) >> 30);
+    out[0] = x;
+    out[1] = y;
+    out[2] = z;
+    return (x | y | z) != 0;
   }
 
  private:
