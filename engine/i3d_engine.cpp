@@ -378,6 +378,7 @@ int I3DEngine::draw(const Vertex* vertices, const std::uint16_t* indices,
       if (!clip_.mayShow(p, style.clockwiseFront)) continue;  // most of a dense mesh
       CornerAttributes attr[3];
       const CornerAttributes* a[3];
+#pragma GCC unroll 3  // the corners in registers, not a loop
       for (int k = 0; k < 3; ++k) {
         const Vertex& v = vertices[c[k]];
         attr[k] = CornerAttributes{std::int32_t{v.u} << 16, std::int32_t{v.v} << 16, v.r, v.g, v.b, v.a};
@@ -450,6 +451,7 @@ int I3DEngine::drawModel(const ModelView& model) {
       style.shading = (face.flags & MODEL_FACE_SMOOTH) ? Shading::kSmooth : Shading::kFlat;
       CornerAttributes attr[3];
       const CornerAttributes* a[3] = {&attr[0], &attr[1], &attr[2]};
+#pragma GCC unroll 3  // the corners in registers, not a loop
       for (int k = 0; k < 3; ++k) {
         const std::uint32_t v = vi[k];
         CornerAttributes& c = attr[k];
