@@ -452,6 +452,7 @@ int I3DEngine::startFrame() {
   target.pixels = static_cast<std::uint8_t*>(info.pixels);
   target.pitch = info.pitch;
   target.depth = &depth_;
+  target.path = rasterPath_;
   const std::int32_t cx1 = std::int32_t{c.x} + (c.dx > 0 ? c.dx : 0);
   const std::int32_t cy1 = std::int32_t{c.y} + (c.dy > 0 ? c.dy : 0);
   target.x0 = c.x < 0 ? 0 : c.x;

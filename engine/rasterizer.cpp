@@ -5,6 +5,7 @@
 
 #include "blending.h"
 #include "fixed_math.h"
+#include "reference_rasterizer.h"
 #include "texture_sampler.h"
 
 namespace engine {
@@ -212,6 +213,10 @@ SpanFn pickTexture(Texturing t, bool mask, bool blend, bool persp) {
 }  // namespace
 
 void rasterizeTriangle(const FrameTriangle& tri, const RenderTarget& target) {
+  if (target.path == RasterPath::kReference) {
+    rasterizeTriangleReference(tri, target);
+    return;
+  }
   if (target.x0 >= target.x1 || target.y0 >= target.y1) return;
   SpanContext c;
   c.tri = &tri;
