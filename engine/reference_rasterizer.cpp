@@ -7,13 +7,13 @@
 
 #include "blending.h"
 #include "fixed_math.h"
+#include "perspective_segment.h"
 #include "texture_sampler.h"
 
 namespace engine {
 namespace {
 
 constexpr int kFrac = 16;            // extra fraction bits of the interpolants
-constexpr int kPerspectiveStep = 16; // pixels between exact perspective divisions
 constexpr int kDepthShift = 19;      // w with kFrac bits -> 32-bit depth
 
 // A value that varies linearly across the screen: a + gx*(x - x0) + gy*(y - y0)
@@ -80,13 +80,6 @@ inline std::uint32_t clampByte(std::int64_t v) {
   return v < 0 ? 0u : (v > 255 ? 255u : static_cast<std::uint32_t>(v));
 }
 
-// u (16.16 texels) from the perspective planes at one pixel.
-inline std::int32_t perspectiveCoord(std::int64_t numer, std::int64_t wn, std::int32_t origin) {
-  const std::int64_t den = wn >> kFrac;
-  if (den <= 0) return origin;
-  return clampToInt32(origin + numer / den);
-}
-
 template <Shading kShade, Texturing kTex, bool kBlend, bool kPersp, bool kMask>
 void drawSpan(const SpanContext& c, std::uint16_t* dst, std::uint32_t* depth, std::int64_t px,
               std::int64_t pxEnd, std::int64_t row) {
@@ -124,21 +117,11 @@ void drawSpan(const SpanContext& c, std::uint16_t* dst, std::uint32_t* depth, st
   for (; px < pxEnd; ++px) {
     if constexpr (kTextured && kPersp) {
       if (segLeft == 0) {
-        // Exact coordinates at this pixel and at the segment's last pixel
-        // (both inside the triangle, so 1/Z is positive there); linear between.
-        const std::int64_t n = pxEnd - px < kPerspectiveStep ? pxEnd - px : kPerspectiveStep;
-        tu = perspectiveCoord(uz, wn, c.u0);
-        tv = perspectiveCoord(vz, wn, c.v0);
-        if (n > 1) {
-          const std::int32_t eu = perspectiveCoord(uz + uzS * (n - 1), wn + wnS * (n - 1), c.u0);
-          const std::int32_t ev = perspectiveCoord(vz + vzS * (n - 1), wn + wnS * (n - 1), c.v0);
-          tuS = (std::int64_t{eu} - tu) / (n - 1);
-          tvS = (std::int64_t{ev} - tv) / (n - 1);
-        } else {
-          tuS = tvS = 0;
-        }
-        uz += uzS * n; vz += vzS * n; wn += wnS * n;
-        segLeft = static_cast<std::int32_t>(n);
+        const PerspectiveSegment seg =
+            perspectiveSegment<kFrac>({uz, vz, wn, uzS, vzS, wnS, c.u0, c.v0}, pxEnd - px);
+        tu = seg.u; tv = seg.v; tuS = seg.uStep; tvS = seg.vStep;
+        uz += uzS * seg.length; vz += vzS * seg.length; wn += wnS * seg.length;
+        segLeft = static_cast<std::int32_t>(seg.length);
       }
     }
     const std::uint32_t z = static_cast<std::uint32_t>(w >> kDepthShift);
