@@ -460,7 +460,7 @@ int I3DEngine::startFrame() {
   target.x1 = cx1 > info.width ? info.width : cx1;
   target.y1 = cy1 > info.height ? info.height : cy1;
   if (target.x0 < target.x1 && target.y0 < target.y1) {
-    depth_.clear(target.x0, target.y0, target.x1, target.y1);
+    depth_.clearDrawn();
     for (std::size_t i = 0; i < frame_.count(); ++i) rasterizeTriangle(frame_[i], target);
   }
   if (frame_.overflowed()) {

@@ -243,6 +243,8 @@ void rasterizeTriangle(const FrameTriangle& tri, const RenderTarget& target) {
     const std::int64_t r0 = rowTop < target.y0 ? target.y0 : rowTop;
     const std::int64_t r1 = rowBot > target.y1 ? target.y1 : rowBot;
     if (c0 >= c1 || r0 >= r1) return;
+    target.depth->markDrawn(static_cast<std::int32_t>(c0), static_cast<std::int32_t>(r0),
+                            static_cast<std::int32_t>(c1), static_cast<std::int32_t>(r1));
   }
   s.reciprocal = (std::int64_t{1} << 62) / area2;  // only for triangles that draw
   const bool textured = tri.texturing != Texturing::kNone && tri.texture != nullptr &&
