@@ -74,6 +74,12 @@ struct SpanContext {
   std::int32_t u0, v0;
 };
 
+// A colour interpolant stepped in 32 bits, as a byte.
+inline std::uint32_t clampByte32(std::uint32_t v) {
+  const std::int32_t x = static_cast<std::int32_t>(v) >> kFrac;
+  return x < 0 ? 0u : (x > 255 ? 255u : static_cast<std::uint32_t>(x));
+}
+
 inline std::uint32_t clampByte(std::int64_t v) {
   v >>= kFrac;
   return v < 0 ? 0u : (v > 255 ? 255u : static_cast<std::uint32_t>(v));
@@ -88,13 +94,15 @@ void drawSpan(const SpanContext& c, std::uint16_t* dst, std::uint32_t* depth, st
   const std::int64_t step = kSubPixel;
   std::int64_t w = c.w.at(dx, dy);
   const std::int64_t wStep = c.w.gx * step;
-  std::int64_t r = 0, g = 0, b = 0, a = 0, rS = 0, gS = 0, bS = 0, aS = 0;
+  // Colours step in 32 bits (see drawSmoothSpan).
+  std::uint32_t r = 0, g = 0, b = 0, a = 0, rS = 0, gS = 0, bS = 0, aS = 0;
   std::uint32_t fr = c.tri->flat[0], fg = c.tri->flat[1], fb = c.tri->flat[2], fa = c.tri->flat[3];
   if constexpr (kShade == Shading::kSmooth) {
-    r = c.r.at(dx, dy); rS = c.r.gx * step;
-    g = c.g.at(dx, dy); gS = c.g.gx * step;
-    b = c.b.at(dx, dy); bS = c.b.gx * step;
-    if constexpr (kBlend) { a = c.a.at(dx, dy); aS = c.a.gx * step; }
+    auto low = [](std::int64_t v) { return static_cast<std::uint32_t>(v); };
+    r = low(c.r.at(dx, dy)); rS = low(c.r.gx * step);
+    g = low(c.g.at(dx, dy)); gS = low(c.g.gx * step);
+    b = low(c.b.at(dx, dy)); bS = low(c.b.gx * step);
+    if constexpr (kBlend) { a = low(c.a.at(dx, dy)); aS = low(c.a.gx * step); }
   }
   constexpr bool kTextured = kTex != Texturing::kNone;
   std::int64_t u = 0, v = 0, uS = 0, vS = 0;
@@ -128,7 +136,11 @@ void drawSpan(const SpanContext& c, std::uint16_t* dst, std::uint32_t* depth, st
     if (z > depth[i]) {
       std::uint32_t cr, cg, cb, ca;
       if constexpr (kShade == Shading::kSmooth) {
-        cr = clampByte(r); cg = clampByte(g); cb = clampByte(b); ca = clampByte(a);
+        if (((r | g | b | a) & 0xFF000000u) == 0) {
+          cr = r >> kFrac; cg = g >> kFrac; cb = b >> kFrac; ca = a >> kFrac;
+        } else {
+          cr = clampByte32(r); cg = clampByte32(g); cb = clampByte32(b); ca = clampByte32(a);
+        }
       } else {
         cr = fr; cg = fg; cb = fb; ca = fa;
       }
@@ -169,6 +181,39 @@ void drawSpan(const SpanContext& c, std::uint16_t* dst, std::uint32_t* depth, st
   }
 }
 
+// Smooth, untextured and opaque: the models' span. The colours step in 32
+// bits: inside the triangle each is a byte with 16 fraction bits plus a small
+// rounding error, so the wrapped 32-bit sums equal the 64-bit ones. A pixel
+// whose three channels are all within 0..255 (nearly all of them) packs
+// without clamping.
+void drawSmoothSpan(const SpanContext& c, std::uint16_t* dst, std::uint32_t* depth, std::int64_t px,
+                    std::int64_t pxEnd, std::int64_t row) {
+  const Setup& s = c.setup;
+  const std::int64_t dx = px * kSubPixel + kSubPixel / 2 - s.x0;
+  const std::int64_t dy = row * kSubPixel + kSubPixel / 2 - s.y0;
+  std::int64_t w = c.w.at(dx, dy);
+  const std::int64_t wStep = c.w.gx * kSubPixel;
+  std::uint32_t r = static_cast<std::uint32_t>(c.r.at(dx, dy)), g = static_cast<std::uint32_t>(c.g.at(dx, dy)),
+                b = static_cast<std::uint32_t>(c.b.at(dx, dy));
+  const std::uint32_t rS = static_cast<std::uint32_t>(c.r.gx * kSubPixel),
+                      gS = static_cast<std::uint32_t>(c.g.gx * kSubPixel),
+                      bS = static_cast<std::uint32_t>(c.b.gx * kSubPixel);
+  for (; px < pxEnd; ++px) {
+    const std::uint32_t z = static_cast<std::uint32_t>(w >> kDepthShift);
+    const std::size_t i = static_cast<std::size_t>(px);
+    if (z > depth[i]) {
+      if (((r | g | b) & 0xFF000000u) == 0) {
+        dst[i] = static_cast<std::uint16_t>(((r >> 8) & 0xF800) | ((g >> 13) & 0x07E0) | (b >> 19));
+      } else {
+        dst[i] = pack565(clampByte32(r), clampByte32(g), clampByte32(b));
+      }
+      depth[i] = z;
+    }
+    w += wStep;
+    r += rS; g += gS; b += bS;
+  }
+}
+
 using SpanFn = void (*)(const SpanContext&, std::uint16_t*, std::uint32_t*, std::int64_t,
                         std::int64_t, std::int64_t);
 
@@ -189,7 +234,9 @@ SpanFn pickTexture(Texturing t, bool mask, bool blend, bool persp) {
     case Texturing::kModulate: return pickMask<S, Texturing::kModulate>(mask, blend, persp);
     case Texturing::kModulateFast: return pickMask<S, Texturing::kModulateFast>(mask, blend, persp);
     case Texturing::kReplace: return pickMask<S, Texturing::kReplace>(mask, blend, persp);
-    default: return pickBlend<S, Texturing::kNone, false>(blend, false);
+    default:
+      if (S == Shading::kSmooth && !blend) return drawSmoothSpan;
+      return pickBlend<S, Texturing::kNone, false>(blend, false);
   }
 }
 
