@@ -80,11 +80,6 @@ inline std::uint32_t clampByte32(std::uint32_t v) {
   return x < 0 ? 0u : (x > 255 ? 255u : static_cast<std::uint32_t>(x));
 }
 
-inline std::uint32_t clampByte(std::int64_t v) {
-  v >>= kFrac;
-  return v < 0 ? 0u : (v > 255 ? 255u : static_cast<std::uint32_t>(v));
-}
-
 template <Shading kShade, Texturing kTex, bool kBlend, bool kPersp, bool kMask>
 void drawSpan(const SpanContext& c, std::uint16_t* dst, std::uint32_t* depth, std::int64_t px,
               std::int64_t pxEnd, std::int64_t row) {
