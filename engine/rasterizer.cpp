@@ -255,39 +255,22 @@ void rasterizeTriangle(const FrameTriangle& tri, const RenderTarget& target) {
   const std::int64_t area2 = s.dx1 * s.dy2 - s.dx2 * s.dy1;
   if (area2 <= 0) return;  // the frame stores triangles turned to positive area
 
-  // Sort by y (then x) so each edge is walked top to bottom the same way from
-  // both triangles that share it.
-  const ScreenVertex* t = &p0;
-  const ScreenVertex* m = &p1;
-  const ScreenVertex* bt = &p2;
-  auto above = [](const ScreenVertex* a, const ScreenVertex* b) {
-    return a->y < b->y || (a->y == b->y && a->x < b->x);
-  };
-  if (above(m, t)) std::swap(m, t);
-  if (above(bt, m)) std::swap(bt, m);
-  if (above(m, t)) std::swap(m, t);
-  // Rows whose centre lies in [top, bottom).
-  auto firstRow = [](std::int64_t y) { return ceilDiv(y - kSubPixel / 2, kSubPixel); };
-  std::int64_t rowTop = firstRow(t->y), rowMid = firstRow(m->y), rowBot = firstRow(bt->y);
-  // Is the middle vertex left of the long edge?
-  const std::int64_t side = (std::int64_t{bt->x} - t->x) * (std::int64_t{m->y} - t->y) -
-                            (std::int64_t{m->x} - t->x) * (std::int64_t{bt->y} - t->y);
-  const bool midLeft = side > 0;
+  const std::int32_t minX = std::min({p0.x, p1.x, p2.x}), maxX = std::max({p0.x, p1.x, p2.x});
+  const std::int32_t minY = std::min({p0.y, p1.y, p2.y}), maxY = std::max({p0.y, p1.y, p2.y});
+  // Rows (columns) whose centre lies in [min, max): ceil((v - 1/2) / 1).
+  auto firstCentre = [](std::int64_t v) { return (v - kSubPixel / 2 + kSubPixel - 1) >> kSubPixelBits; };
+  const std::int64_t rowTop = firstCentre(minY), rowBot = firstCentre(maxY);
 
   // Nothing to do for a triangle that covers no pixel centre of the scissor:
   // many of a dense model's triangles; skip them before any set-up.
-  {
-    const std::int64_t minX = std::min({std::int64_t{p0.x}, std::int64_t{p1.x}, std::int64_t{p2.x}});
-    const std::int64_t maxX = std::max({std::int64_t{p0.x}, std::int64_t{p1.x}, std::int64_t{p2.x}});
-    std::int64_t c0 = ceilDiv(minX - kSubPixel / 2, kSubPixel), c1 = ceilDiv(maxX - kSubPixel / 2, kSubPixel);
-    if (c0 < target.x0) c0 = target.x0;
-    if (c1 > target.x1) c1 = target.x1;
-    const std::int64_t r0 = rowTop < target.y0 ? target.y0 : rowTop;
-    const std::int64_t r1 = rowBot > target.y1 ? target.y1 : rowBot;
-    if (c0 >= c1 || r0 >= r1) return;
-    target.depth->markDrawn(static_cast<std::int32_t>(c0), static_cast<std::int32_t>(r0),
-                            static_cast<std::int32_t>(c1), static_cast<std::int32_t>(r1));
-  }
+  std::int64_t c0 = firstCentre(minX), c1 = firstCentre(maxX);
+  if (c0 < target.x0) c0 = target.x0;
+  if (c1 > target.x1) c1 = target.x1;
+  const std::int64_t firstRowAll = rowTop < target.y0 ? target.y0 : rowTop;
+  const std::int64_t lastRowAll = rowBot > target.y1 ? target.y1 : rowBot;
+  if (c0 >= c1 || firstRowAll >= lastRowAll) return;
+  target.depth->markDrawn(static_cast<std::int32_t>(c0), static_cast<std::int32_t>(firstRowAll),
+                          static_cast<std::int32_t>(c1), static_cast<std::int32_t>(lastRowAll));
   s.reciprocal = (std::int64_t{1} << 62) / area2;  // only for triangles that draw
   const bool textured = tri.texturing != Texturing::kNone && tri.texture != nullptr &&
                         tri.texture->hasImage();
@@ -331,10 +314,24 @@ void rasterizeTriangle(const FrameTriangle& tri, const RenderTarget& target) {
                           ? pickTexture<Shading::kSmooth>(texturing, mask, tri.blend, persp)
                           : pickTexture<Shading::kFlat>(texturing, mask, tri.blend, persp);
 
+  // Sort by y (then x) so each edge is walked top to bottom the same way from
+  // both triangles that share it.
+  const ScreenVertex* t = &p0;
+  const ScreenVertex* m = &p1;
+  const ScreenVertex* bt = &p2;
+  auto above = [](const ScreenVertex* a, const ScreenVertex* b) {
+    return a->y < b->y || (a->y == b->y && a->x < b->x);
+  };
+  if (above(m, t)) std::swap(m, t);
+  if (above(bt, m)) std::swap(bt, m);
+  if (above(m, t)) std::swap(m, t);
+  const std::int64_t rowMid = firstCentre(m->y);
+  // Is the middle vertex left of the long edge?
+  const std::int64_t side = (std::int64_t{bt->x} - t->x) * (std::int64_t{m->y} - t->y) -
+                            (std::int64_t{m->x} - t->x) * (std::int64_t{bt->y} - t->y);
+  const bool midLeft = side > 0;
+
   // The long edge runs top to bottom and is walked once for both halves.
-  const std::int64_t firstRowAll = rowTop < target.y0 ? target.y0 : rowTop;
-  const std::int64_t lastRowAll = rowBot > target.y1 ? target.y1 : rowBot;
-  if (firstRowAll >= lastRowAll) return;
   EdgeWalk longEdge;
   longEdge.start(t->x, t->y, bt->x, bt->y, firstRowAll);
   auto runRows = [&](const ScreenVertex* a, const ScreenVertex* b, std::int64_t r0, std::int64_t r1) {

@@ -94,7 +94,7 @@ struct EngineCase {
   std::int32_t wrap;  // texture wrap mode (both axes)
   int textureSize;    // square side; 0 for a 12x10 texture (wrapped by division)
   int seed;
-  enum Kind { kRandom, kTiny, kFan, kNearPlane, kGuardBand, kWrapQuad, kClipRect } kind;
+  enum Kind { kRandom, kTiny, kTinyOnGrid, kFan, kNearPlane, kGuardBand, kWrapQuad, kClipRect } kind;
 };
 
 void PrintTo(const EngineCase& c, std::ostream* os) { *os << c.name; }
@@ -156,6 +156,19 @@ class EnginePathTest : public EngineFixture, public ::testing::WithParamInterfac
           out.push_back(at(rng, x, y, z));
           out.push_back(at(rng, x + d(rng), y + d(rng), z + 3 * d(rng)));
           out.push_back(at(rng, x + d(rng), y + d(rng), z + 3 * d(rng)));
+        }
+        break;
+      }
+      case EngineCase::kTinyOnGrid: {
+        // Few-pixel triangles with corners on a quarter-pixel grid, so that
+        // many pixel centres lie exactly on an edge or a corner.
+        std::uniform_int_distribution<int> q(0, 4 * 88), d(-12, 12), zi(0, 1);
+        for (int i = 0; i < 900; ++i) {
+          const double x = q(rng) / 4.0, y = q(rng) * 72 / 352 / 4.0;
+          const double z = zi(rng) ? 256 : 512;
+          out.push_back(at(rng, x, y, z));
+          out.push_back(at(rng, x + d(rng) / 4.0, y + d(rng) / 4.0, z));
+          out.push_back(at(rng, x + d(rng) / 4.0, y + d(rng) / 4.0, z));
         }
         break;
       }
@@ -280,6 +293,9 @@ std::vector<EngineCase> engineCases() {
       }
     }
   }
+  add("TinyOnGridSmooth", {"", SMOOTH_SHADING, false, false, WRAP_REPEAT, 16, seed++, EngineCase::kTinyOnGrid});
+  add("TinyOnGridFlat", {"", FLAT_SHADING, false, false, WRAP_REPEAT, 16, seed++, EngineCase::kTinyOnGrid});
+  add("TinyOnGridSmoothTexturePerspective", {"", SMOOTH_TEXTURE_SHADING, true, false, WRAP_REPEAT, 16, seed++, EngineCase::kTinyOnGrid});
   return out;
 }
 
