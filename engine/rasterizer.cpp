@@ -7,6 +7,7 @@
 #include "fixed_math.h"
 #include "perspective_segment.h"
 #include "reference_rasterizer.h"
+#include "span_kernels.h"
 #include "texture_sampler.h"
 
 namespace engine {
@@ -80,6 +81,119 @@ inline std::uint32_t clampByte32(std::uint32_t v) {
   return x < 0 ? 0u : (x > 255 ? 255u : static_cast<std::uint32_t>(x));
 }
 
+// A span's interpolants at its current pixel and their steps per pixel.
+struct SpanState {
+  std::int64_t w, wStep;
+  // Colours step in 32 bits (see drawSmoothSpan).
+  std::uint32_t r, g, b, a, rS, gS, bS, aS;
+  std::int64_t u, v, uS, vS;                 // affine texture coordinates
+  std::int64_t wn, uz, vz, wnS, uzS, vzS;    // perspective planes
+};
+
+// The pixels px..pxEnd-1 of a span. kClamp: some colour may leave 0..255
+// somewhere on the span, so each pixel is range-tested; without it the
+// caller has found every colour in range at both ends, hence everywhere.
+template <Shading kShade, Texturing kTex, bool kBlend, bool kPersp, bool kMask, bool kClamp>
+[[gnu::always_inline]] inline void drawSpanPixels(const SpanContext& c, SpanState& st, std::uint16_t* dst,
+                                                  std::uint32_t* depth, std::int64_t px, std::int64_t pxEnd) {
+  constexpr bool kTextured = kTex != Texturing::kNone;
+  const std::uint32_t fr = c.tri->flat[0], fg = c.tri->flat[1], fb = c.tri->flat[2], fa = c.tri->flat[3];
+  const TextureSampler sampler(kTextured ? c.tri->texture : nullptr);
+  std::int64_t w = st.w;
+  const std::int64_t wStep = st.wStep;
+  // Locals, so the steps stay in registers; alpha only when blending.
+  std::uint32_t r = st.r, g = st.g, b = st.b, a = kBlend ? st.a : 0;
+  const std::uint32_t rS = st.rS, gS = st.gS, bS = st.bS, aS = kBlend ? st.aS : 0;
+  std::int64_t u = st.u, v = st.v;
+  const std::int64_t uS = st.uS, vS = st.vS;
+  while (px < pxEnd) {
+    std::int64_t runEnd = pxEnd;
+    // Perspective: exact at a segment's ends, linear between; the texel
+    // coordinates stay within int32, so 32-bit wrapped steps are exact.
+    std::uint32_t tu = 0, tv = 0, tuS = 0, tvS = 0;
+    if constexpr (kTextured && kPersp) {
+      const PerspectiveSegment seg =
+          perspectiveSegment<kFrac>({st.uz, st.vz, st.wn, st.uzS, st.vzS, st.wnS, c.u0, c.v0}, pxEnd - px);
+      tu = static_cast<std::uint32_t>(seg.u); tv = static_cast<std::uint32_t>(seg.v);
+      tuS = static_cast<std::uint32_t>(seg.uStep); tvS = static_cast<std::uint32_t>(seg.vStep);
+      st.uz += st.uzS * seg.length; st.vz += st.vzS * seg.length; st.wn += st.wnS * seg.length;
+      runEnd = px + seg.length;
+    }
+#if defined(QUANDRIX_SIMD_SPANS)
+    if constexpr (kShade == Shading::kSmooth && kTex == Texturing::kModulate && kMask && kPersp && !kClamp) {
+      // Whole SIMD steps of the segment; the scalar loop draws what is left.
+      const TextureSampler::RepeatImage img = sampler.repeatImage();
+      const ModulateRun run{dst + px, depth + px, static_cast<std::int32_t>(runEnd - px), w, wStep,
+                            r, g, b, a, rS, gS, bS, aS, tu, tv, tuS, tvS, img.rgb, img.maskS, img.maskT,
+                            img.widthShift};
+      const std::int32_t done = drawModulateRun(run, kBlend);
+      const std::uint32_t n = static_cast<std::uint32_t>(done);
+      px += done; w += wStep * done;
+      r += rS * n; g += gS * n; b += bS * n; a += aS * n; tu += tuS * n; tv += tvS * n;
+    }
+#endif
+    for (; px < runEnd; ++px) {
+      const std::uint32_t z = static_cast<std::uint32_t>(w >> kDepthShift);
+      const std::size_t i = static_cast<std::size_t>(px);
+      if (z > depth[i]) {
+        std::uint32_t cr, cg, cb, ca;
+        if constexpr (kShade == Shading::kSmooth) {
+          if (!kClamp || ((r | g | b | a) & 0xFF000000u) == 0) {
+            cr = r >> kFrac; cg = g >> kFrac; cb = b >> kFrac; ca = a >> kFrac;
+          } else {
+            cr = clampByte32(r); cg = clampByte32(g); cb = clampByte32(b); ca = clampByte32(a);
+          }
+        } else {
+          cr = fr; cg = fg; cb = fb; ca = fa;
+        }
+        std::uint32_t outR = cr, outG = cg, outB = cb;
+        std::uint16_t out565 = 0;
+        if constexpr (kTextured) {
+          const std::int32_t su = kPersp ? static_cast<std::int32_t>(tu) : static_cast<std::int32_t>(u >> kFrac);
+          const std::int32_t sv = kPersp ? static_cast<std::int32_t>(tv) : static_cast<std::int32_t>(v >> kFrac);
+          if constexpr (kTex == Texturing::kReplace) {
+            if constexpr (kBlend) {
+              const std::uint32_t t = kMask ? sampler.repeatRgb(su, sv) : sampler.rgb(su, sv);
+              outR = t >> 16; outG = (t >> 8) & 255; outB = t & 255;
+            } else {
+              out565 = kMask ? sampler.repeatRgb565(su, sv) : sampler.rgb565(su, sv);
+            }
+          } else {
+            const std::uint32_t t = kMask ? sampler.repeatRgb(su, sv) : sampler.rgb(su, sv);
+            if constexpr (kTex == Texturing::kModulateFast) {
+              outR = ((t >> 16) * cr) >> 8; outG = (((t >> 8) & 255) * cg) >> 8; outB = ((t & 255) * cb) >> 8;
+            } else {
+              outR = mulByte(t >> 16, cr); outG = mulByte((t >> 8) & 255, cg); outB = mulByte(t & 255, cb);
+            }
+          }
+        }
+        if constexpr (kBlend) {
+          dst[i] = blend565(dst[i], outR, outG, outB, ca);
+        } else if constexpr (kTex == Texturing::kReplace) {
+          dst[i] = out565;
+        } else {
+          dst[i] = pack565(outR, outG, outB);
+        }
+        depth[i] = z;
+      }
+      w += wStep;
+      if constexpr (kShade == Shading::kSmooth) {
+        r += rS; g += gS; b += bS;
+        if constexpr (kBlend) a += aS;
+      }
+      if constexpr (kTextured && !kPersp) { u += uS; v += vS; }
+      if constexpr (kTextured && kPersp) { tu += tuS; tv += tvS; }
+    }
+  }
+}
+
+// Is a colour plane within 0..255 (with kFrac fraction bits) at the span's
+// first pixel and at its last, n - 1 pixels on? Then it is all along.
+inline bool inByteRange(std::int64_t first, std::int64_t step, std::int64_t n) {
+  const std::int64_t last = first + step * (n - 1);
+  return (static_cast<std::uint64_t>(first) | static_cast<std::uint64_t>(last)) < (std::uint64_t{1} << 24);
+}
+
 template <Shading kShade, Texturing kTex, bool kBlend, bool kPersp, bool kMask>
 void drawSpan(const SpanContext& c, std::uint16_t* dst, std::uint32_t* depth, std::int64_t px,
               std::int64_t pxEnd, std::int64_t row) {
@@ -87,92 +201,37 @@ void drawSpan(const SpanContext& c, std::uint16_t* dst, std::uint32_t* depth, st
   const std::int64_t dx = px * kSubPixel + kSubPixel / 2 - s.x0;
   const std::int64_t dy = row * kSubPixel + kSubPixel / 2 - s.y0;
   const std::int64_t step = kSubPixel;
-  std::int64_t w = c.w.at(dx, dy);
-  const std::int64_t wStep = c.w.gx * step;
-  // Colours step in 32 bits (see drawSmoothSpan).
-  std::uint32_t r = 0, g = 0, b = 0, a = 0, rS = 0, gS = 0, bS = 0, aS = 0;
-  std::uint32_t fr = c.tri->flat[0], fg = c.tri->flat[1], fb = c.tri->flat[2], fa = c.tri->flat[3];
+  SpanState st{};
+  st.w = c.w.at(dx, dy);
+  st.wStep = c.w.gx * step;
+  bool inRange = true;
   if constexpr (kShade == Shading::kSmooth) {
-    auto low = [](std::int64_t v) { return static_cast<std::uint32_t>(v); };
-    r = low(c.r.at(dx, dy)); rS = low(c.r.gx * step);
-    g = low(c.g.at(dx, dy)); gS = low(c.g.gx * step);
-    b = low(c.b.at(dx, dy)); bS = low(c.b.gx * step);
-    if constexpr (kBlend) { a = low(c.a.at(dx, dy)); aS = low(c.a.gx * step); }
+    const std::int64_t n = pxEnd - px;
+    auto start = [&](const Plane& p, std::uint32_t* value, std::uint32_t* stepOut) {
+      const std::int64_t at = p.at(dx, dy), st64 = p.gx * step;
+      *value = static_cast<std::uint32_t>(at);
+      *stepOut = static_cast<std::uint32_t>(st64);
+      inRange = inRange && inByteRange(at, st64, n);
+    };
+    start(c.r, &st.r, &st.rS);
+    start(c.g, &st.g, &st.gS);
+    start(c.b, &st.b, &st.bS);
+    if constexpr (kBlend) start(c.a, &st.a, &st.aS);
   }
   constexpr bool kTextured = kTex != Texturing::kNone;
-  std::int64_t u = 0, v = 0, uS = 0, vS = 0;
-  std::int64_t wn = 0, uz = 0, vz = 0, wnS = 0, uzS = 0, vzS = 0;
-  std::int32_t segLeft = 0;
   if constexpr (kTextured && !kPersp) {
-    u = c.u.at(dx, dy); uS = c.u.gx * step;
-    v = c.v.at(dx, dy); vS = c.v.gx * step;
+    st.u = c.u.at(dx, dy); st.uS = c.u.gx * step;
+    st.v = c.v.at(dx, dy); st.vS = c.v.gx * step;
   }
   if constexpr (kTextured && kPersp) {
-    wn = c.wn.at(dx, dy); wnS = c.wn.gx * step;
-    uz = c.uz.at(dx, dy); uzS = c.uz.gx * step;
-    vz = c.vz.at(dx, dy); vzS = c.vz.gx * step;
+    st.wn = c.wn.at(dx, dy); st.wnS = c.wn.gx * step;
+    st.uz = c.uz.at(dx, dy); st.uzS = c.uz.gx * step;
+    st.vz = c.vz.at(dx, dy); st.vzS = c.vz.gx * step;
   }
-  std::int64_t tu = 0, tv = 0, tuS = 0, tvS = 0;
-  const TextureSampler samplerStorage(kTextured ? c.tri->texture : nullptr);
-  const TextureSampler* sampler = &samplerStorage;
-
-  for (; px < pxEnd; ++px) {
-    if constexpr (kTextured && kPersp) {
-      if (segLeft == 0) {
-        const PerspectiveSegment seg =
-            perspectiveSegment<kFrac>({uz, vz, wn, uzS, vzS, wnS, c.u0, c.v0}, pxEnd - px);
-        tu = seg.u; tv = seg.v; tuS = seg.uStep; tvS = seg.vStep;
-        uz += uzS * seg.length; vz += vzS * seg.length; wn += wnS * seg.length;
-        segLeft = static_cast<std::int32_t>(seg.length);
-      }
-    }
-    const std::uint32_t z = static_cast<std::uint32_t>(w >> kDepthShift);
-    const std::size_t i = static_cast<std::size_t>(px);
-    if (z > depth[i]) {
-      std::uint32_t cr, cg, cb, ca;
-      if constexpr (kShade == Shading::kSmooth) {
-        if (((r | g | b | a) & 0xFF000000u) == 0) {
-          cr = r >> kFrac; cg = g >> kFrac; cb = b >> kFrac; ca = a >> kFrac;
-        } else {
-          cr = clampByte32(r); cg = clampByte32(g); cb = clampByte32(b); ca = clampByte32(a);
-        }
-      } else {
-        cr = fr; cg = fg; cb = fb; ca = fa;
-      }
-      std::uint32_t outR = cr, outG = cg, outB = cb;
-      std::uint16_t out565 = 0;
-      if constexpr (kTextured) {
-        const std::int32_t su = static_cast<std::int32_t>(kPersp ? tu : u >> kFrac);
-        const std::int32_t sv = static_cast<std::int32_t>(kPersp ? tv : v >> kFrac);
-        if constexpr (kTex == Texturing::kReplace) {
-          if constexpr (kBlend) {
-            const std::uint32_t t = kMask ? sampler->repeatRgb(su, sv) : sampler->rgb(su, sv);
-            outR = t >> 16; outG = (t >> 8) & 255; outB = t & 255;
-          } else {
-            out565 = kMask ? sampler->repeatRgb565(su, sv) : sampler->rgb565(su, sv);
-          }
-        } else {
-          const std::uint32_t t = kMask ? sampler->repeatRgb(su, sv) : sampler->rgb(su, sv);
-          if constexpr (kTex == Texturing::kModulateFast) {
-            outR = ((t >> 16) * cr) >> 8; outG = (((t >> 8) & 255) * cg) >> 8; outB = ((t & 255) * cb) >> 8;
-          } else {
-            outR = mulByte(t >> 16, cr); outG = mulByte((t >> 8) & 255, cg); outB = mulByte(t & 255, cb);
-          }
-        }
-      }
-      if constexpr (kBlend) {
-        dst[i] = blend565(dst[i], outR, outG, outB, ca);
-      } else if constexpr (kTex == Texturing::kReplace) {
-        dst[i] = out565;
-      } else {
-        dst[i] = pack565(outR, outG, outB);
-      }
-      depth[i] = z;
-    }
-    w += wStep;
-    if constexpr (kShade == Shading::kSmooth) { r += rS; g += gS; b += bS; a += aS; }
-    if constexpr (kTextured && !kPersp) { u += uS; v += vS; }
-    if constexpr (kTextured && kPersp) { tu += tuS; tv += tvS; --segLeft; }
+  if (kShade == Shading::kSmooth && !inRange) {
+    drawSpanPixels<kShade, kTex, kBlend, kPersp, kMask, true>(c, st, dst, depth, px, pxEnd);
+  } else {
+    drawSpanPixels<kShade, kTex, kBlend, kPersp, kMask, false>(c, st, dst, depth, px, pxEnd);
   }
 }
 

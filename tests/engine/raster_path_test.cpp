@@ -10,6 +10,7 @@
 
 #include "bench/bench_scenes.h"
 #include "engine/i3d_engine.h"
+#include "engine/span_kernels.h"
 #include "engine_fixture.h"
 
 namespace enginetest {
@@ -82,6 +83,59 @@ INSTANTIATE_TEST_SUITE_P(
                       SceneCase{"TexturedCube640x480", enginebench::Scene::kCube, 640, 480},
                       SceneCase{"LitBall640x480", enginebench::Scene::kBall, 640, 480},
                       SceneCase{"PerspectiveField640x480", enginebench::Scene::kField, 640, 480}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// ---- Full-screen fills through every SIMD target the processor runs ----
+
+struct FillCase {
+  const char* name;
+  enginebench::Fill fill;
+  enginebench::Scene scene;  // drawn instead when fill is kSmooth
+  bool isScene;
+};
+
+void PrintTo(const FillCase& c, std::ostream* os) { *os << c.name; }
+
+class SimdTargetPathTest : public ::testing::TestWithParam<FillCase> {
+ protected:
+  void TearDown() override { engine::useSpanKernelTarget(-1); }
+};
+
+TEST_P(SimdTargetPathTest, EveryTargetDrawsTheReferencePixels) {
+  const FillCase& c = GetParam();
+  const int targets = engine::spanKernelTargetCount();
+  for (int target = 0; target < (targets == 0 ? 1 : targets); ++target) {
+    const char* name = engine::useSpanKernelTarget(target);
+    enginebench::SceneRig rig(320, 240);
+    std::string why;
+    if (c.isScene) {
+      ASSERT_TRUE(rig.setup(c.scene, &why)) << why;
+      rig.turn(700);
+    } else {
+      rig.setupFill(c.fill);
+    }
+    std::vector<std::uint16_t> pictures[2];
+    for (RasterPath path : {RasterPath::kReference, RasterPath::kFast}) {
+      engine::engineOf(rig.i3d)->setRasterPath(path);
+      // A patterned background, so blending reads something other than zero.
+      for (int y = 0; y < 240; ++y) {
+        for (int x = 0; x < 320; ++x) rig.dest->at(x, y) = static_cast<std::uint16_t>(x * 1021 + y * 77);
+      }
+      c.isScene ? rig.renderFrame() : rig.renderFill();
+      pictures[path == RasterPath::kFast] = pixelsOf(rig.dest);
+    }
+    EXPECT_TRUE(samePixels(pictures[0], pictures[1], 320)) << "target " << name;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EveryFill, SimdTargetPathTest,
+    ::testing::Values(
+        FillCase{"TexturedPerspectiveFill", enginebench::Fill::kTexturedPerspective, {}, false},
+        FillCase{"TexturedPerspectiveBlendedFill", enginebench::Fill::kTexturedPerspectiveBlended, {}, false},
+        FillCase{"SmoothFill", enginebench::Fill::kSmooth, {}, false},
+        FillCase{"PerspectiveFieldScene", {}, enginebench::Scene::kField, true},
+        FillCase{"TexturedCubeScene", {}, enginebench::Scene::kCube, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // ---- Engine cases on a 96x80 destination ----

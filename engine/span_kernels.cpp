@@ -1,0 +1,134 @@
+// The span kernels for every SIMD target Highway builds, dispatched at run
+// time. Without the library the file is empty and the scalar loops draw.
+#if defined(QUANDRIX_SIMD_SPANS)
+
+#include "span_kernels.h"
+
+#include <vector>
+
+#undef HWY_TARGET_INCLUDE
+#define HWY_TARGET_INCLUDE "span_kernels.cpp"
+#include "hwy/foreach_target.h"  // IWYU pragma: keep
+#include "hwy/highway.h"
+
+HWY_BEFORE_NAMESPACE();
+namespace engine {
+namespace HWY_NAMESPACE {
+namespace hn = hwy::HWY_NAMESPACE;
+
+template <bool kBlend>
+std::int32_t ModulateRunPixels(const ModulateRun& p) {
+  const hn::ScalableTag<std::uint32_t> d;
+  const hn::RebindToSigned<decltype(d)> di;
+  const hn::Rebind<std::uint16_t, decltype(d)> d16;
+  using V = hn::Vec<decltype(d)>;
+  const std::int32_t lanes = static_cast<std::int32_t>(hn::Lanes(d));
+  if (p.count < lanes) return 0;
+  const V k = hn::Iota(d, 0);
+  // Depth: w >> 19 per lane from 32-bit parts, w = z * 2^19 + f with
+  // 0 <= f < 2^19, so the lanes' fractions stay far below 2^32.
+  constexpr int kShift = 19;
+  constexpr std::int64_t kLow = (std::int64_t{1} << kShift) - 1;
+  const V kq = hn::Mul(k, hn::Set(d, static_cast<std::uint32_t>(p.wStep >> kShift)));
+  const V kf = hn::Mul(k, hn::Set(d, static_cast<std::uint32_t>(p.wStep & kLow)));
+  const V kr = hn::Mul(k, hn::Set(d, p.rS)), kg = hn::Mul(k, hn::Set(d, p.gS)),
+          kb = hn::Mul(k, hn::Set(d, p.bS)), ka = hn::Mul(k, hn::Set(d, p.aS));
+  const V ku = hn::Mul(k, hn::Set(d, p.uS)), kv = hn::Mul(k, hn::Set(d, p.vS));
+  const V maskS = hn::Set(d, static_cast<std::uint32_t>(p.maskS));
+  const V maskT = hn::Set(d, static_cast<std::uint32_t>(p.maskT));
+  const V byte = hn::Set(d, 255u), half = hn::Set(d, 128u);
+  const int widthShift = p.widthShift;
+  auto mulByte = [&](V a, V b) {  // a * b / 255 rounded, as blending.h
+    const V x = hn::Add(hn::Mul(a, b), half);
+    return hn::ShiftRight<8>(hn::Add(x, hn::ShiftRight<8>(x)));
+  };
+  auto div255 = [&](V x) { return hn::ShiftRight<23>(hn::Mul(x, hn::Set(d, 0x8081u))); };
+  const std::uint32_t lanesU = static_cast<std::uint32_t>(lanes);
+  std::int64_t w = p.w;
+  std::uint32_t r = p.r, g = p.g, b = p.b, a = p.a, u = p.u, v = p.v;
+  std::int32_t i = 0;
+  for (; i + lanes <= p.count; i += lanes) {
+    const V z = hn::Add(hn::Add(hn::Set(d, static_cast<std::uint32_t>(w >> kShift)), kq),
+                        hn::ShiftRight<kShift>(hn::Add(hn::Set(d, static_cast<std::uint32_t>(w & kLow)), kf)));
+    const V old = hn::LoadU(d, p.depth + i);
+    const auto pass = hn::Gt(z, old);
+    if (!hn::AllFalse(d, pass)) {
+      const V cr = hn::ShiftRight<16>(hn::Add(hn::Set(d, r), kr));
+      const V cg = hn::ShiftRight<16>(hn::Add(hn::Set(d, g), kg));
+      const V cb = hn::ShiftRight<16>(hn::Add(hn::Set(d, b), kb));
+      const V tu = hn::And(hn::ShiftRight<16>(hn::Add(hn::Set(d, u), ku)), maskS);
+      const V tv = hn::And(hn::ShiftRight<16>(hn::Add(hn::Set(d, v), kv)), maskT);
+      const V index = hn::Add(hn::ShiftLeftSame(tv, widthShift), tu);
+      const V t = hn::GatherIndex(d, p.texels, hn::BitCast(di, index));
+      V outR = mulByte(hn::And(hn::ShiftRight<16>(t), byte), cr);
+      V outG = mulByte(hn::And(hn::ShiftRight<8>(t), byte), cg);
+      V outB = mulByte(hn::And(t, byte), cb);
+      const V oldPixel = hn::PromoteTo(d, hn::LoadU(d16, p.dst + i));
+      if constexpr (kBlend) {
+        const V ca = hn::ShiftRight<16>(hn::Add(hn::Set(d, a), ka));
+        const V ia = hn::Sub(byte, ca);
+        const V dr5 = hn::And(hn::ShiftRight<11>(oldPixel), hn::Set(d, 31u));
+        const V dg6 = hn::And(hn::ShiftRight<5>(oldPixel), hn::Set(d, 63u));
+        const V db5 = hn::And(oldPixel, hn::Set(d, 31u));
+        const V dr = hn::Or(hn::ShiftLeft<3>(dr5), hn::ShiftRight<2>(dr5));
+        const V dg = hn::Or(hn::ShiftLeft<2>(dg6), hn::ShiftRight<4>(dg6));
+        const V db = hn::Or(hn::ShiftLeft<3>(db5), hn::ShiftRight<2>(db5));
+        outR = div255(hn::Add(hn::Mul(ca, outR), hn::Mul(ia, dr)));
+        outG = div255(hn::Add(hn::Mul(ca, outG), hn::Mul(ia, dg)));
+        outB = div255(hn::Add(hn::Mul(ca, outB), hn::Mul(ia, db)));
+      }
+      const V pixel = hn::Or(hn::Or(hn::ShiftLeft<8>(hn::And(outR, hn::Set(d, 0xF8u))),
+                                    hn::ShiftLeft<3>(hn::And(outG, hn::Set(d, 0xFCu)))),
+                             hn::ShiftRight<3>(outB));
+      const V out = hn::IfThenElse(pass, pixel, oldPixel);
+      hn::StoreU(hn::DemoteTo(d16, hn::BitCast(di, out)), d16, p.dst + i);
+      hn::StoreU(hn::IfThenElse(pass, z, old), d, p.depth + i);
+    }
+    w += p.wStep * lanes;
+    r += p.rS * lanesU; g += p.gS * lanesU; b += p.bS * lanesU; a += p.aS * lanesU;
+    u += p.uS * lanesU; v += p.vS * lanesU;
+  }
+  return i;
+}
+
+std::int32_t DrawModulateRun(const ModulateRun& run, bool blend) {
+  return blend ? ModulateRunPixels<true>(run) : ModulateRunPixels<false>(run);
+}
+
+}  // namespace HWY_NAMESPACE
+}  // namespace engine
+HWY_AFTER_NAMESPACE();
+
+#if HWY_ONCE
+namespace engine {
+HWY_EXPORT(DrawModulateRun);
+
+std::int32_t drawModulateRun(const ModulateRun& run, bool blend) {
+  return HWY_DYNAMIC_DISPATCH(DrawModulateRun)(run, blend);
+}
+
+int spanKernelTargetCount() {
+  hwy::SetSupportedTargetsForTest(0);
+  return static_cast<int>(hwy::SupportedAndGeneratedTargets().size());
+}
+
+const char* useSpanKernelTarget(int i) {
+  hwy::SetSupportedTargetsForTest(0);
+  const std::vector<std::int64_t> targets = hwy::SupportedAndGeneratedTargets();
+  if (i < 0 || static_cast<std::size_t>(i) >= targets.size()) return hwy::TargetName(targets.front());
+  hwy::SetSupportedTargetsForTest(targets[static_cast<std::size_t>(i)]);
+  return hwy::TargetName(targets[static_cast<std::size_t>(i)]);
+}
+}  // namespace engine
+#endif  // HWY_ONCE
+
+#else  // no SIMD spans
+
+#include "span_kernels.h"
+
+namespace engine {
+int spanKernelTargetCount() { return 0; }
+const char* useSpanKernelTarget(int) { return "scalar"; }
+}  // namespace engine
+
+#endif  // QUANDRIX_SIMD_SPANS
