@@ -120,16 +120,33 @@ template <Shading kShade, Texturing kTex, bool kBlend, bool kPersp, bool kMask, 
       runEnd = px + seg.length;
     }
 #if defined(QUANDRIX_SIMD_SPANS)
-    if constexpr (kShade == Shading::kSmooth && kTex == Texturing::kModulate && kMask && kPersp && !kClamp) {
-      // Whole SIMD steps of the segment; the scalar loop draws what is left.
+    if constexpr (kMask && (kTex == Texturing::kModulate || kTex == Texturing::kReplace) && !kClamp) {
+      // Whole SIMD steps of the run; the scalar loop draws what is left.
       const TextureSampler::RepeatImage img = sampler.repeatImage();
-      const ModulateRun run{dst + px, depth + px, static_cast<std::int32_t>(runEnd - px), w, wStep,
-                            r, g, b, a, rS, gS, bS, aS, tu, tv, tuS, tvS, img.rgb, img.maskS, img.maskT,
-                            img.widthShift};
-      const std::int32_t done = drawModulateRun(run, kBlend);
+      TexturedRun run{};
+      run.dst = dst + px; run.depth = depth + px;
+      run.count = static_cast<std::int32_t>(runEnd - px);
+      run.w = w; run.wStep = wStep;
+      if constexpr (kShade == Shading::kSmooth) {
+        run.r = r; run.g = g; run.b = b; run.a = a; run.rS = rS; run.gS = gS; run.bS = bS; run.aS = aS;
+      } else {
+        run.r = fr << kFrac; run.g = fg << kFrac; run.b = fb << kFrac; run.a = fa << kFrac;
+      }
+      if constexpr (kPersp) {
+        run.u = tu; run.v = tv; run.uS = tuS; run.vS = tvS;
+      } else {  // u >> kFrac split into its 32-bit value and the fraction below
+        run.u = static_cast<std::uint32_t>(u >> kFrac); run.uf = static_cast<std::uint32_t>(u & 0xFFFF);
+        run.v = static_cast<std::uint32_t>(v >> kFrac); run.vf = static_cast<std::uint32_t>(v & 0xFFFF);
+        run.uS = static_cast<std::uint32_t>(uS >> kFrac); run.ufS = static_cast<std::uint32_t>(uS & 0xFFFF);
+        run.vS = static_cast<std::uint32_t>(vS >> kFrac); run.vfS = static_cast<std::uint32_t>(vS & 0xFFFF);
+      }
+      run.texels = img.rgb; run.maskS = img.maskS; run.maskT = img.maskT; run.widthShift = img.widthShift;
+      const std::int32_t done = drawTexturedRun(
+          run, kTex == Texturing::kReplace ? RunKind::kReplace : RunKind::kModulate, kBlend, !kPersp);
       const std::uint32_t n = static_cast<std::uint32_t>(done);
       px += done; w += wStep * done;
-      r += rS * n; g += gS * n; b += bS * n; a += aS * n; tu += tuS * n; tv += tvS * n;
+      if constexpr (kShade == Shading::kSmooth) { r += rS * n; g += gS * n; b += bS * n; a += aS * n; }
+      if constexpr (kPersp) { tu += tuS * n; tv += tvS * n; } else { u += uS * done; v += vS * done; }
     }
 #endif
     for (; px < runEnd; ++px) {
@@ -204,9 +221,11 @@ void drawSpan(const SpanContext& c, std::uint16_t* dst, std::uint32_t* depth, st
   SpanState st{};
   st.w = c.w.at(dx, dy);
   st.wStep = c.w.gx * step;
-  bool inRange = true;
+  // Short spans skip the range test at the ends, which costs more than the
+  // test per pixel there.
+  const std::int64_t n = pxEnd - px;
+  bool inRange = n >= 4;
   if constexpr (kShade == Shading::kSmooth) {
-    const std::int64_t n = pxEnd - px;
     auto start = [&](const Plane& p, std::uint32_t* value, std::uint32_t* stepOut) {
       const std::int64_t at = p.at(dx, dy), st64 = p.gx * step;
       *value = static_cast<std::uint32_t>(at);

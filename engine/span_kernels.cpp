@@ -16,8 +16,8 @@ namespace engine {
 namespace HWY_NAMESPACE {
 namespace hn = hwy::HWY_NAMESPACE;
 
-template <bool kBlend>
-std::int32_t ModulateRunPixels(const ModulateRun& p) {
+template <bool kBlend, bool kReplace, bool kAffine>
+std::int32_t TexturedRunPixels(const TexturedRun& p) {
   const hn::ScalableTag<std::uint32_t> d;
   const hn::RebindToSigned<decltype(d)> di;
   const hn::Rebind<std::uint16_t, decltype(d)> d16;
@@ -34,6 +34,9 @@ std::int32_t ModulateRunPixels(const ModulateRun& p) {
   const V kr = hn::Mul(k, hn::Set(d, p.rS)), kg = hn::Mul(k, hn::Set(d, p.gS)),
           kb = hn::Mul(k, hn::Set(d, p.bS)), ka = hn::Mul(k, hn::Set(d, p.aS));
   const V ku = hn::Mul(k, hn::Set(d, p.uS)), kv = hn::Mul(k, hn::Set(d, p.vS));
+  // Affine: each lane's coordinate adds the carry of its fraction, which
+  // stays below 2^16 * lanes.
+  const V kuf = hn::Mul(k, hn::Set(d, p.ufS)), kvf = hn::Mul(k, hn::Set(d, p.vfS));
   const V maskS = hn::Set(d, static_cast<std::uint32_t>(p.maskS));
   const V maskT = hn::Set(d, static_cast<std::uint32_t>(p.maskT));
   const V byte = hn::Set(d, 255u), half = hn::Set(d, 128u);
@@ -45,7 +48,7 @@ std::int32_t ModulateRunPixels(const ModulateRun& p) {
   auto div255 = [&](V x) { return hn::ShiftRight<23>(hn::Mul(x, hn::Set(d, 0x8081u))); };
   const std::uint32_t lanesU = static_cast<std::uint32_t>(lanes);
   std::int64_t w = p.w;
-  std::uint32_t r = p.r, g = p.g, b = p.b, a = p.a, u = p.u, v = p.v;
+  std::uint32_t r = p.r, g = p.g, b = p.b, a = p.a, u = p.u, v = p.v, uf = p.uf, vf = p.vf;
   std::int32_t i = 0;
   for (; i + lanes <= p.count; i += lanes) {
     const V z = hn::Add(hn::Add(hn::Set(d, static_cast<std::uint32_t>(w >> kShift)), kq),
@@ -53,16 +56,23 @@ std::int32_t ModulateRunPixels(const ModulateRun& p) {
     const V old = hn::LoadU(d, p.depth + i);
     const auto pass = hn::Gt(z, old);
     if (!hn::AllFalse(d, pass)) {
-      const V cr = hn::ShiftRight<16>(hn::Add(hn::Set(d, r), kr));
-      const V cg = hn::ShiftRight<16>(hn::Add(hn::Set(d, g), kg));
-      const V cb = hn::ShiftRight<16>(hn::Add(hn::Set(d, b), kb));
-      const V tu = hn::And(hn::ShiftRight<16>(hn::Add(hn::Set(d, u), ku)), maskS);
-      const V tv = hn::And(hn::ShiftRight<16>(hn::Add(hn::Set(d, v), kv)), maskT);
+      V su = hn::Add(hn::Set(d, u), ku), sv = hn::Add(hn::Set(d, v), kv);
+      if constexpr (kAffine) {
+        su = hn::Add(su, hn::ShiftRight<16>(hn::Add(hn::Set(d, uf), kuf)));
+        sv = hn::Add(sv, hn::ShiftRight<16>(hn::Add(hn::Set(d, vf), kvf)));
+      }
+      const V tu = hn::And(hn::ShiftRight<16>(su), maskS);
+      const V tv = hn::And(hn::ShiftRight<16>(sv), maskT);
       const V index = hn::Add(hn::ShiftLeftSame(tv, widthShift), tu);
       const V t = hn::GatherIndex(d, p.texels, hn::BitCast(di, index));
-      V outR = mulByte(hn::And(hn::ShiftRight<16>(t), byte), cr);
-      V outG = mulByte(hn::And(hn::ShiftRight<8>(t), byte), cg);
-      V outB = mulByte(hn::And(t, byte), cb);
+      V outR = hn::And(hn::ShiftRight<16>(t), byte);
+      V outG = hn::And(hn::ShiftRight<8>(t), byte);
+      V outB = hn::And(t, byte);
+      if constexpr (!kReplace) {
+        outR = mulByte(outR, hn::ShiftRight<16>(hn::Add(hn::Set(d, r), kr)));
+        outG = mulByte(outG, hn::ShiftRight<16>(hn::Add(hn::Set(d, g), kg)));
+        outB = mulByte(outB, hn::ShiftRight<16>(hn::Add(hn::Set(d, b), kb)));
+      }
       const V oldPixel = hn::PromoteTo(d, hn::LoadU(d16, p.dst + i));
       if constexpr (kBlend) {
         const V ca = hn::ShiftRight<16>(hn::Add(hn::Set(d, a), ka));
@@ -87,12 +97,23 @@ std::int32_t ModulateRunPixels(const ModulateRun& p) {
     w += p.wStep * lanes;
     r += p.rS * lanesU; g += p.gS * lanesU; b += p.bS * lanesU; a += p.aS * lanesU;
     u += p.uS * lanesU; v += p.vS * lanesU;
+    if constexpr (kAffine) {  // carry the fractions' overflow into u, v
+      uf += p.ufS * lanesU; vf += p.vfS * lanesU;
+      u += uf >> 16; v += vf >> 16;
+      uf &= 0xFFFF; vf &= 0xFFFF;
+    }
   }
   return i;
 }
 
-std::int32_t DrawModulateRun(const ModulateRun& run, bool blend) {
-  return blend ? ModulateRunPixels<true>(run) : ModulateRunPixels<false>(run);
+std::int32_t DrawTexturedRun(const TexturedRun& run, RunKind kind, bool blend, bool affine) {
+  using Fn = std::int32_t (*)(const TexturedRun&);
+  static constexpr Fn kFns[8] = {
+      TexturedRunPixels<false, false, false>, TexturedRunPixels<false, false, true>,
+      TexturedRunPixels<false, true, false>,  TexturedRunPixels<false, true, true>,
+      TexturedRunPixels<true, false, false>,  TexturedRunPixels<true, false, true>,
+      TexturedRunPixels<true, true, false>,   TexturedRunPixels<true, true, true>};
+  return kFns[(blend ? 4 : 0) + (kind == RunKind::kReplace ? 2 : 0) + (affine ? 1 : 0)](run);
 }
 
 }  // namespace HWY_NAMESPACE
@@ -101,10 +122,10 @@ HWY_AFTER_NAMESPACE();
 
 #if HWY_ONCE
 namespace engine {
-HWY_EXPORT(DrawModulateRun);
+HWY_EXPORT(DrawTexturedRun);
 
-std::int32_t drawModulateRun(const ModulateRun& run, bool blend) {
-  return HWY_DYNAMIC_DISPATCH(DrawModulateRun)(run, blend);
+std::int32_t drawTexturedRun(const TexturedRun& run, RunKind kind, bool blend, bool affine) {
+  return HWY_DYNAMIC_DISPATCH(DrawTexturedRun)(run, kind, blend, affine);
 }
 
 int spanKernelTargetCount() {

@@ -7,22 +7,29 @@
 
 namespace engine {
 
-// A run of pixels of a smooth, modulate-textured span whose colours stay in
-// 0..255 all along, on a texture repeated by masks (power-of-two sides).
-struct ModulateRun {
+// A run of pixels of a textured span whose colours stay in 0..255 all along
+// (flat colours step by 0), on a texture repeated by masks (power-of-two
+// sides).
+struct TexturedRun {
   std::uint16_t* dst;     // at the run's first pixel
   std::uint32_t* depth;
   std::int32_t count;
   std::int64_t w, wStep;  // depth plane, 16 extra fraction bits
   std::uint32_t r, g, b, a, rS, gS, bS, aS;  // bytes with 16 fraction bits
-  std::uint32_t u, v, uS, vS;                // 16.16 texels, 32-bit wrapped steps
+  // Texture coordinates: 16.16 texels, stepped in 32 bits, plus (affine
+  // spans) 16 more fraction bits uf, vf and their steps, 0 in perspective.
+  std::uint32_t u, v, uS, vS;
+  std::uint32_t uf, vf, ufS, vfS;
   const std::uint32_t* texels;               // 0x00RRGGBB
   std::int32_t maskS, maskT, widthShift;
 };
 
+enum class RunKind : std::uint8_t { kModulate, kReplace };
+
 // Draws the run's first pixels, a whole number of SIMD steps, and returns
-// how many; the caller draws the rest. `blend`: alpha blending.
-std::int32_t drawModulateRun(const ModulateRun& run, bool blend);
+// how many; the caller draws the rest. `blend`: alpha blending; `affine`:
+// the coordinates carry the extra fraction bits.
+std::int32_t drawTexturedRun(const TexturedRun& run, RunKind kind, bool blend, bool affine);
 
 }  // namespace engine
 
