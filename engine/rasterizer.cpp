@@ -120,7 +120,7 @@ template <Shading kShade, Texturing kTex, bool kBlend, bool kPersp, bool kMask, 
       runEnd = px + seg.length;
     }
 #if defined(QUANDRIX_SIMD_SPANS)
-    if constexpr (kMask && (kTex == Texturing::kModulate || kTex == Texturing::kReplace) && !kClamp) {
+    if constexpr (kMask && (kTex == Texturing::kModulate || kTex == Texturing::kReplace)) {
       // Whole SIMD steps of the run; the scalar loop draws what is left.
       const TextureSampler::RepeatImage img = sampler.repeatImage();
       TexturedRun run{};
@@ -254,13 +254,31 @@ void drawSpan(const SpanContext& c, std::uint16_t* dst, std::uint32_t* depth, st
   }
 }
 
+#if defined(QUANDRIX_SIMD_SPANS)
+// Spans this long or longer take the SIMD run (measured: shorter ones lose
+// more in the call and the run's set-up than the run gains).
+constexpr std::int64_t kSmoothRunMin = 16;
+
+// Whole SIMD steps of a smooth span; how many pixels it drew. Out of line, so the short spans' loop stays lean.
+[[gnu::noinline]] std::int32_t drawSmoothRunOf(const SpanContext& c, std::uint16_t* dst, std::uint32_t* depth,
+                                               std::int64_t n, std::int64_t dx, std::int64_t dy, std::int64_t w,
+                                               std::int64_t wStep) {
+  const std::int64_t r = c.r.at(dx, dy), g = c.g.at(dx, dy), b = c.b.at(dx, dy);
+  const std::int64_t rS = c.r.gx * kSubPixel, gS = c.g.gx * kSubPixel, bS = c.b.gx * kSubPixel;
+  auto low = [](std::int64_t v) { return static_cast<std::uint32_t>(v); };
+  return drawSmoothRun({dst, depth, static_cast<std::int32_t>(n), w, wStep, low(r), low(g), low(b), low(rS),
+                        low(gS), low(bS)});
+}
+#endif
+
 // Smooth, untextured and opaque: the models' span. The colours step in 32
 // bits: inside the triangle each is a byte with 16 fraction bits plus a small
 // rounding error, so the wrapped 32-bit sums equal the 64-bit ones. A pixel
 // whose three channels are all within 0..255 (nearly all of them) packs
 // without clamping.
-void drawSmoothSpan(const SpanContext& c, std::uint16_t* dst, std::uint32_t* depth, std::int64_t px,
-                    std::int64_t pxEnd, std::int64_t row) {
+template <bool kTrySimd>
+[[gnu::always_inline]] inline void smoothSpanPixels(const SpanContext& c, std::uint16_t* dst, std::uint32_t* depth,
+                                                    std::int64_t px, std::int64_t pxEnd, std::int64_t row) {
   const Setup& s = c.setup;
   const std::int64_t dx = px * kSubPixel + kSubPixel / 2 - s.x0;
   const std::int64_t dy = row * kSubPixel + kSubPixel / 2 - s.y0;
@@ -271,6 +289,14 @@ void drawSmoothSpan(const SpanContext& c, std::uint16_t* dst, std::uint32_t* dep
   const std::uint32_t rS = static_cast<std::uint32_t>(c.r.gx * kSubPixel),
                       gS = static_cast<std::uint32_t>(c.g.gx * kSubPixel),
                       bS = static_cast<std::uint32_t>(c.b.gx * kSubPixel);
+#if defined(QUANDRIX_SIMD_SPANS)
+  if constexpr (kTrySimd) {
+    const std::int32_t done = drawSmoothRunOf(c, dst + px, depth + px, pxEnd - px, dx, dy, w, wStep);
+    const std::uint32_t k = static_cast<std::uint32_t>(done);
+    px += done; w += wStep * done;
+    r += rS * k; g += gS * k; b += bS * k;
+  }
+#endif
   for (; px < pxEnd; ++px) {
     const std::uint32_t z = static_cast<std::uint32_t>(w >> kDepthShift);
     const std::size_t i = static_cast<std::size_t>(px);
@@ -285,6 +311,25 @@ void drawSmoothSpan(const SpanContext& c, std::uint16_t* dst, std::uint32_t* dep
     w += wStep;
     r += rS; g += gS; b += bS;
   }
+}
+
+#if defined(QUANDRIX_SIMD_SPANS)
+[[gnu::noinline]] void drawLongSmoothSpan(const SpanContext& c, std::uint16_t* dst, std::uint32_t* depth,
+                                          std::int64_t px, std::int64_t pxEnd, std::int64_t row) {
+  smoothSpanPixels<true>(c, dst, depth, px, pxEnd, row);
+}
+#endif
+
+// The short spans' loop calls nothing, so it saves no registers.
+void drawSmoothSpan(const SpanContext& c, std::uint16_t* dst, std::uint32_t* depth, std::int64_t px,
+                    std::int64_t pxEnd, std::int64_t row) {
+#if defined(QUANDRIX_SIMD_SPANS)
+  if (pxEnd - px >= kSmoothRunMin) {
+    drawLongSmoothSpan(c, dst, depth, px, pxEnd, row);
+    return;
+  }
+#endif
+  smoothSpanPixels<false>(c, dst, depth, px, pxEnd, row);
 }
 
 using SpanFn = void (*)(const SpanContext&, std::uint16_t*, std::uint32_t*, std::int64_t,

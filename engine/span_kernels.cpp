@@ -16,6 +16,15 @@ namespace engine {
 namespace HWY_NAMESPACE {
 namespace hn = hwy::HWY_NAMESPACE;
 
+// A colour lane stepped in 32 bits (a byte with 16 fraction bits) as a
+// byte, clamped to 0..255 as the scalar spans clamp it.
+template <class D>
+HWY_INLINE hn::Vec<D> toByte(D d, hn::Vec<D> v) {
+  const hn::RebindToSigned<D> di;
+  const auto x = hn::ShiftRight<16>(hn::BitCast(di, v));
+  return hn::BitCast(d, hn::Min(hn::Max(x, hn::Zero(di)), hn::Set(di, 255)));
+}
+
 template <bool kBlend, bool kReplace, bool kAffine>
 std::int32_t TexturedRunPixels(const TexturedRun& p) {
   const hn::ScalableTag<std::uint32_t> d;
@@ -69,13 +78,13 @@ std::int32_t TexturedRunPixels(const TexturedRun& p) {
       V outG = hn::And(hn::ShiftRight<8>(t), byte);
       V outB = hn::And(t, byte);
       if constexpr (!kReplace) {
-        outR = mulByte(outR, hn::ShiftRight<16>(hn::Add(hn::Set(d, r), kr)));
-        outG = mulByte(outG, hn::ShiftRight<16>(hn::Add(hn::Set(d, g), kg)));
-        outB = mulByte(outB, hn::ShiftRight<16>(hn::Add(hn::Set(d, b), kb)));
+        outR = mulByte(outR, toByte(d, hn::Add(hn::Set(d, r), kr)));
+        outG = mulByte(outG, toByte(d, hn::Add(hn::Set(d, g), kg)));
+        outB = mulByte(outB, toByte(d, hn::Add(hn::Set(d, b), kb)));
       }
       const V oldPixel = hn::PromoteTo(d, hn::LoadU(d16, p.dst + i));
       if constexpr (kBlend) {
-        const V ca = hn::ShiftRight<16>(hn::Add(hn::Set(d, a), ka));
+        const V ca = toByte(d, hn::Add(hn::Set(d, a), ka));
         const V ia = hn::Sub(byte, ca);
         const V dr5 = hn::And(hn::ShiftRight<11>(oldPixel), hn::Set(d, 31u));
         const V dg6 = hn::And(hn::ShiftRight<5>(oldPixel), hn::Set(d, 63u));
@@ -106,6 +115,45 @@ std::int32_t TexturedRunPixels(const TexturedRun& p) {
   return i;
 }
 
+std::int32_t DrawSmoothRun(const SmoothRun& p) {
+  const hn::ScalableTag<std::uint32_t> d;
+  const hn::RebindToSigned<decltype(d)> di;
+  const hn::Rebind<std::uint16_t, decltype(d)> d16;
+  using V = hn::Vec<decltype(d)>;
+  const std::int32_t lanes = static_cast<std::int32_t>(hn::Lanes(d));
+  if (p.count < lanes) return 0;
+  const V k = hn::Iota(d, 0);
+  constexpr int kShift = 19;  // as in TexturedRunPixels
+  constexpr std::int64_t kLow = (std::int64_t{1} << kShift) - 1;
+  const V kq = hn::Mul(k, hn::Set(d, static_cast<std::uint32_t>(p.wStep >> kShift)));
+  const V kf = hn::Mul(k, hn::Set(d, static_cast<std::uint32_t>(p.wStep & kLow)));
+  const V kr = hn::Mul(k, hn::Set(d, p.rS)), kg = hn::Mul(k, hn::Set(d, p.gS)), kb = hn::Mul(k, hn::Set(d, p.bS));
+  const std::uint32_t lanesU = static_cast<std::uint32_t>(lanes);
+  std::int64_t w = p.w;
+  std::uint32_t r = p.r, g = p.g, b = p.b;
+  std::int32_t i = 0;
+  for (; i + lanes <= p.count; i += lanes) {
+    const V z = hn::Add(hn::Add(hn::Set(d, static_cast<std::uint32_t>(w >> kShift)), kq),
+                        hn::ShiftRight<kShift>(hn::Add(hn::Set(d, static_cast<std::uint32_t>(w & kLow)), kf)));
+    const V old = hn::LoadU(d, p.depth + i);
+    const auto pass = hn::Gt(z, old);
+    if (!hn::AllFalse(d, pass)) {
+      const V cr = toByte(d, hn::Add(hn::Set(d, r), kr)), cg = toByte(d, hn::Add(hn::Set(d, g), kg)),
+              cb = toByte(d, hn::Add(hn::Set(d, b), kb));
+      const V pixel = hn::Or(hn::Or(hn::ShiftLeft<8>(hn::And(cr, hn::Set(d, 0xF8u))),
+                                    hn::ShiftLeft<3>(hn::And(cg, hn::Set(d, 0xFCu)))),
+                             hn::ShiftRight<3>(cb));
+      const V oldPixel = hn::PromoteTo(d, hn::LoadU(d16, p.dst + i));
+      const V out = hn::IfThenElse(pass, pixel, oldPixel);
+      hn::StoreU(hn::DemoteTo(d16, hn::BitCast(di, out)), d16, p.dst + i);
+      hn::StoreU(hn::IfThenElse(pass, z, old), d, p.depth + i);
+    }
+    w += p.wStep * lanes;
+    r += p.rS * lanesU; g += p.gS * lanesU; b += p.bS * lanesU;
+  }
+  return i;
+}
+
 std::int32_t DrawTexturedRun(const TexturedRun& run, RunKind kind, bool blend, bool affine) {
   using Fn = std::int32_t (*)(const TexturedRun&);
   static constexpr Fn kFns[8] = {
@@ -123,6 +171,9 @@ HWY_AFTER_NAMESPACE();
 #if HWY_ONCE
 namespace engine {
 HWY_EXPORT(DrawTexturedRun);
+HWY_EXPORT(DrawSmoothRun);
+
+std::int32_t drawSmoothRun(const SmoothRun& run) { return HWY_DYNAMIC_DISPATCH(DrawSmoothRun)(run); }
 
 std::int32_t drawTexturedRun(const TexturedRun& run, RunKind kind, bool blend, bool affine) {
   return HWY_DYNAMIC_DISPATCH(DrawTexturedRun)(run, kind, blend, affine);

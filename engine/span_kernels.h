@@ -7,9 +7,8 @@
 
 namespace engine {
 
-// A run of pixels of a textured span whose colours stay in 0..255 all along
-// (flat colours step by 0), on a texture repeated by masks (power-of-two
-// sides).
+// A run of pixels of a textured span (flat colours step by 0) on a texture
+// repeated by masks (power-of-two sides). Colours clamp to 0..255 in lanes.
 struct TexturedRun {
   std::uint16_t* dst;     // at the run's first pixel
   std::uint32_t* depth;
@@ -34,6 +33,19 @@ std::int32_t drawTexturedRun(const TexturedRun& run, RunKind kind, bool blend, b
 }  // namespace engine
 
 namespace engine {
+
+// A run of pixels of a smooth, untextured, opaque span; colours clamp to
+// 0..255 in lanes.
+struct SmoothRun {
+  std::uint16_t* dst;     // at the run's first pixel
+  std::uint32_t* depth;
+  std::int32_t count;
+  std::int64_t w, wStep;
+  std::uint32_t r, g, b, rS, gS, bS;
+};
+
+// As drawTexturedRun.
+std::int32_t drawSmoothRun(const SmoothRun& run);
 
 // For tests that draw through every kernel variant: how many SIMD targets
 // this build and processor run (0 without SIMD spans), and use only the
