@@ -107,6 +107,42 @@ template <Shading kShade, Texturing kTex, bool kBlend, bool kPersp, bool kMask, 
   std::int64_t u = st.u, v = st.v;
   const std::int64_t uS = st.uS, vS = st.vS;
   while (px < pxEnd) {
+#if defined(QUANDRIX_SIMD_SPANS)
+    if constexpr (kMask && (kTex == Texturing::kModulate || kTex == Texturing::kReplace)) {
+      // Whole SIMD steps (in perspective, whole segments of them); the
+      // scalar loop below draws what is left, then this tries again.
+      static_assert(kFrac == kPerspectiveFrac);
+      const TextureSampler::RepeatImage img = sampler.repeatImage();
+      TexturedRun run{};
+      run.dst = dst + px; run.depth = depth + px;
+      run.count = static_cast<std::int32_t>(pxEnd - px);
+      run.w = w; run.wStep = wStep;
+      if constexpr (kShade == Shading::kSmooth) {
+        run.r = r; run.g = g; run.b = b; run.a = a; run.rS = rS; run.gS = gS; run.bS = bS; run.aS = aS;
+      } else {
+        run.r = fr << kFrac; run.g = fg << kFrac; run.b = fb << kFrac; run.a = fa << kFrac;
+      }
+      if constexpr (kPersp) {
+        run.uz = st.uz; run.vz = st.vz; run.wn = st.wn; run.uzS = st.uzS; run.vzS = st.vzS; run.wnS = st.wnS;
+        run.u0 = c.u0; run.v0 = c.v0;
+      } else {  // u >> kFrac split into its 32-bit value and the fraction below
+        run.u = static_cast<std::uint32_t>(u >> kFrac); run.uf = static_cast<std::uint32_t>(u & 0xFFFF);
+        run.v = static_cast<std::uint32_t>(v >> kFrac); run.vf = static_cast<std::uint32_t>(v & 0xFFFF);
+        run.uS = static_cast<std::uint32_t>(uS >> kFrac); run.ufS = static_cast<std::uint32_t>(uS & 0xFFFF);
+        run.vS = static_cast<std::uint32_t>(vS >> kFrac); run.vfS = static_cast<std::uint32_t>(vS & 0xFFFF);
+      }
+      run.texels = img.rgb; run.maskS = img.maskS; run.maskT = img.maskT; run.widthShift = img.widthShift;
+      const std::int32_t done = drawTexturedRun(
+          run, kTex == Texturing::kReplace ? RunKind::kReplace : RunKind::kModulate, kBlend, kPersp);
+      if (done > 0) {
+        const std::uint32_t n = static_cast<std::uint32_t>(done);
+        px += done; w += wStep * done;
+        if constexpr (kShade == Shading::kSmooth) { r += rS * n; g += gS * n; b += bS * n; a += aS * n; }
+        if constexpr (kPersp) { st.uz = run.uz; st.vz = run.vz; st.wn = run.wn; } else { u += uS * done; v += vS * done; }
+        if (px == pxEnd) break;
+      }
+    }
+#endif
     std::int64_t runEnd = pxEnd;
     // Perspective: exact at a segment's ends, linear between; the texel
     // coordinates stay within int32, so 32-bit wrapped steps are exact.
@@ -119,36 +155,6 @@ template <Shading kShade, Texturing kTex, bool kBlend, bool kPersp, bool kMask, 
       st.uz += st.uzS * seg.length; st.vz += st.vzS * seg.length; st.wn += st.wnS * seg.length;
       runEnd = px + seg.length;
     }
-#if defined(QUANDRIX_SIMD_SPANS)
-    if constexpr (kMask && (kTex == Texturing::kModulate || kTex == Texturing::kReplace)) {
-      // Whole SIMD steps of the run; the scalar loop draws what is left.
-      const TextureSampler::RepeatImage img = sampler.repeatImage();
-      TexturedRun run{};
-      run.dst = dst + px; run.depth = depth + px;
-      run.count = static_cast<std::int32_t>(runEnd - px);
-      run.w = w; run.wStep = wStep;
-      if constexpr (kShade == Shading::kSmooth) {
-        run.r = r; run.g = g; run.b = b; run.a = a; run.rS = rS; run.gS = gS; run.bS = bS; run.aS = aS;
-      } else {
-        run.r = fr << kFrac; run.g = fg << kFrac; run.b = fb << kFrac; run.a = fa << kFrac;
-      }
-      if constexpr (kPersp) {
-        run.u = tu; run.v = tv; run.uS = tuS; run.vS = tvS;
-      } else {  // u >> kFrac split into its 32-bit value and the fraction below
-        run.u = static_cast<std::uint32_t>(u >> kFrac); run.uf = static_cast<std::uint32_t>(u & 0xFFFF);
-        run.v = static_cast<std::uint32_t>(v >> kFrac); run.vf = static_cast<std::uint32_t>(v & 0xFFFF);
-        run.uS = static_cast<std::uint32_t>(uS >> kFrac); run.ufS = static_cast<std::uint32_t>(uS & 0xFFFF);
-        run.vS = static_cast<std::uint32_t>(vS >> kFrac); run.vfS = static_cast<std::uint32_t>(vS & 0xFFFF);
-      }
-      run.texels = img.rgb; run.maskS = img.maskS; run.maskT = img.maskT; run.widthShift = img.widthShift;
-      const std::int32_t done = drawTexturedRun(
-          run, kTex == Texturing::kReplace ? RunKind::kReplace : RunKind::kModulate, kBlend, !kPersp);
-      const std::uint32_t n = static_cast<std::uint32_t>(done);
-      px += done; w += wStep * done;
-      if constexpr (kShade == Shading::kSmooth) { r += rS * n; g += gS * n; b += bS * n; a += aS * n; }
-      if constexpr (kPersp) { tu += tuS * n; tv += tvS * n; } else { u += uS * done; v += vS * done; }
-    }
-#endif
     for (; px < runEnd; ++px) {
       const std::uint32_t z = static_cast<std::uint32_t>(w >> kDepthShift);
       const std::size_t i = static_cast<std::size_t>(px);

@@ -6,6 +6,8 @@
 
 #include <vector>
 
+#include "perspective_segment.h"
+
 #undef HWY_TARGET_INCLUDE
 #define HWY_TARGET_INCLUDE "span_kernels.cpp"
 #include "hwy/foreach_target.h"  // IWYU pragma: keep
@@ -25,8 +27,8 @@ HWY_INLINE hn::Vec<D> toByte(D d, hn::Vec<D> v) {
   return hn::BitCast(d, hn::Min(hn::Max(x, hn::Zero(di)), hn::Set(di, 255)));
 }
 
-template <bool kBlend, bool kReplace, bool kAffine>
-std::int32_t TexturedRunPixels(const TexturedRun& p) {
+template <bool kBlend, bool kReplace, bool kAffine, bool kPersp>
+std::int32_t TexturedRunPixels(TexturedRun& p) {
   const hn::ScalableTag<std::uint32_t> d;
   const hn::RebindToSigned<decltype(d)> di;
   const hn::Rebind<std::uint16_t, decltype(d)> d16;
@@ -42,7 +44,6 @@ std::int32_t TexturedRunPixels(const TexturedRun& p) {
   const V kf = hn::Mul(k, hn::Set(d, static_cast<std::uint32_t>(p.wStep & kLow)));
   const V kr = hn::Mul(k, hn::Set(d, p.rS)), kg = hn::Mul(k, hn::Set(d, p.gS)),
           kb = hn::Mul(k, hn::Set(d, p.bS)), ka = hn::Mul(k, hn::Set(d, p.aS));
-  const V ku = hn::Mul(k, hn::Set(d, p.uS)), kv = hn::Mul(k, hn::Set(d, p.vS));
   // Affine: each lane's coordinate adds the carry of its fraction, which
   // stays below 2^16 * lanes.
   const V kuf = hn::Mul(k, hn::Set(d, p.ufS)), kvf = hn::Mul(k, hn::Set(d, p.vfS));
@@ -58,8 +59,10 @@ std::int32_t TexturedRunPixels(const TexturedRun& p) {
   const std::uint32_t lanesU = static_cast<std::uint32_t>(lanes);
   std::int64_t w = p.w;
   std::uint32_t r = p.r, g = p.g, b = p.b, a = p.a, u = p.u, v = p.v, uf = p.uf, vf = p.vf;
-  std::int32_t i = 0;
-  for (; i + lanes <= p.count; i += lanes) {
+  std::uint32_t uS = p.uS, vS = p.vS;
+  V ku = hn::Mul(k, hn::Set(d, uS)), kv = hn::Mul(k, hn::Set(d, vS));
+  // The pixels i .. i + lanes - 1.
+  auto group = [&](std::int32_t i) HWY_ATTR __attribute__((always_inline)) {
     const V z = hn::Add(hn::Add(hn::Set(d, static_cast<std::uint32_t>(w >> kShift)), kq),
                         hn::ShiftRight<kShift>(hn::Add(hn::Set(d, static_cast<std::uint32_t>(w & kLow)), kf)));
     const V old = hn::LoadU(d, p.depth + i);
@@ -105,14 +108,42 @@ std::int32_t TexturedRunPixels(const TexturedRun& p) {
     }
     w += p.wStep * lanes;
     r += p.rS * lanesU; g += p.gS * lanesU; b += p.bS * lanesU; a += p.aS * lanesU;
-    u += p.uS * lanesU; v += p.vS * lanesU;
+    u += uS * lanesU; v += vS * lanesU;
     if constexpr (kAffine) {  // carry the fractions' overflow into u, v
       uf += p.ufS * lanesU; vf += p.vfS * lanesU;
       u += uf >> 16; v += vf >> 16;
       uf &= 0xFFFF; vf &= 0xFFFF;
     }
+  };
+  std::int32_t i = 0;
+  if constexpr (kPersp) {
+    // Segments as the scalar loop cuts them, as long as each is whole SIMD
+    // steps; the first that is not is left to the caller.
+    while (i < p.count) {
+      const PerspectiveSegment seg = perspectiveSegment<kPerspectiveFrac>(
+          {p.uz, p.vz, p.wn, p.uzS, p.vzS, p.wnS, p.u0, p.v0}, p.count - i);
+      if (seg.length % lanes != 0) break;
+      u = static_cast<std::uint32_t>(seg.u); v = static_cast<std::uint32_t>(seg.v);
+      uS = static_cast<std::uint32_t>(seg.uStep); vS = static_cast<std::uint32_t>(seg.vStep);
+      ku = hn::Mul(k, hn::Set(d, uS)); kv = hn::Mul(k, hn::Set(d, vS));
+      const std::int32_t end = i + static_cast<std::int32_t>(seg.length);
+      for (; i < end; i += lanes) group(i);
+      p.uz += p.uzS * seg.length; p.vz += p.vzS * seg.length; p.wn += p.wnS * seg.length;
+    }
+  } else {
+    for (; i + lanes <= p.count; i += lanes) group(i);
   }
   return i;
+}
+
+std::int32_t DrawTexturedRun(TexturedRun& run, RunKind kind, bool blend, bool perspective) {
+  using Fn = std::int32_t (*)(TexturedRun&);
+  static constexpr Fn kFns[8] = {
+      TexturedRunPixels<false, false, true, false>, TexturedRunPixels<false, false, false, true>,
+      TexturedRunPixels<false, true, true, false>,  TexturedRunPixels<false, true, false, true>,
+      TexturedRunPixels<true, false, true, false>,  TexturedRunPixels<true, false, false, true>,
+      TexturedRunPixels<true, true, true, false>,   TexturedRunPixels<true, true, false, true>};
+  return kFns[(blend ? 4 : 0) + (kind == RunKind::kReplace ? 2 : 0) + (perspective ? 1 : 0)](run);
 }
 
 std::int32_t DrawSmoothRun(const SmoothRun& p) {
@@ -154,16 +185,6 @@ std::int32_t DrawSmoothRun(const SmoothRun& p) {
   return i;
 }
 
-std::int32_t DrawTexturedRun(const TexturedRun& run, RunKind kind, bool blend, bool affine) {
-  using Fn = std::int32_t (*)(const TexturedRun&);
-  static constexpr Fn kFns[8] = {
-      TexturedRunPixels<false, false, false>, TexturedRunPixels<false, false, true>,
-      TexturedRunPixels<false, true, false>,  TexturedRunPixels<false, true, true>,
-      TexturedRunPixels<true, false, false>,  TexturedRunPixels<true, false, true>,
-      TexturedRunPixels<true, true, false>,   TexturedRunPixels<true, true, true>};
-  return kFns[(blend ? 4 : 0) + (kind == RunKind::kReplace ? 2 : 0) + (affine ? 1 : 0)](run);
-}
-
 }  // namespace HWY_NAMESPACE
 }  // namespace engine
 HWY_AFTER_NAMESPACE();
@@ -175,8 +196,8 @@ HWY_EXPORT(DrawSmoothRun);
 
 std::int32_t drawSmoothRun(const SmoothRun& run) { return HWY_DYNAMIC_DISPATCH(DrawSmoothRun)(run); }
 
-std::int32_t drawTexturedRun(const TexturedRun& run, RunKind kind, bool blend, bool affine) {
-  return HWY_DYNAMIC_DISPATCH(DrawTexturedRun)(run, kind, blend, affine);
+std::int32_t drawTexturedRun(TexturedRun& run, RunKind kind, bool blend, bool perspective) {
+  return HWY_DYNAMIC_DISPATCH(DrawTexturedRun)(run, kind, blend, perspective);
 }
 
 int spanKernelTargetCount() {

@@ -15,20 +15,28 @@ struct TexturedRun {
   std::int32_t count;
   std::int64_t w, wStep;  // depth plane, 16 extra fraction bits
   std::uint32_t r, g, b, a, rS, gS, bS, aS;  // bytes with 16 fraction bits
-  // Texture coordinates: 16.16 texels, stepped in 32 bits, plus (affine
-  // spans) 16 more fraction bits uf, vf and their steps, 0 in perspective.
+  // Affine: texture coordinates in 16.16 texels, stepped in 32 bits, and
+  // 16 more fraction bits uf, vf and their steps.
   std::uint32_t u, v, uS, vS;
   std::uint32_t uf, vf, ufS, vfS;
+  // Perspective: the planes (as PerspectivePlanes, kPerspectiveFrac extra
+  // bits) at the run's first pixel; the run cuts its own segments and
+  // leaves the planes at its end.
+  std::int64_t uz, vz, wn, uzS, vzS, wnS;
+  std::int32_t u0, v0;
   const std::uint32_t* texels;               // 0x00RRGGBB
   std::int32_t maskS, maskT, widthShift;
 };
 
 enum class RunKind : std::uint8_t { kModulate, kReplace };
 
-// Draws the run's first pixels, a whole number of SIMD steps, and returns
-// how many; the caller draws the rest. `blend`: alpha blending; `affine`:
-// the coordinates carry the extra fraction bits.
-std::int32_t drawTexturedRun(const TexturedRun& run, RunKind kind, bool blend, bool affine);
+// The perspective planes' extra fraction bits (the rasteriser's).
+inline constexpr int kPerspectiveFrac = 16;
+
+// Draws the run's first pixels, whole SIMD steps (in perspective: whole
+// segments of whole steps), and returns how many; the caller draws the
+// rest. `blend`: alpha blending.
+std::int32_t drawTexturedRun(TexturedRun& run, RunKind kind, bool blend, bool perspective);
 
 }  // namespace engine
 
