@@ -81,6 +81,13 @@ inline std::uint32_t clampByte32(std::uint32_t v) {
   return x < 0 ? 0u : (x > 255 ? 255u : static_cast<std::uint32_t>(x));
 }
 
+#if defined(QUANDRIX_SIMD_SPANS)
+// Affine textured spans shorter than this stay scalar: timed on the cube at
+// 176 x 208 (32 and 64 tried), the SIMD run's call and set-up cost more
+// than they save on shorter spans.
+constexpr std::int64_t kAffineRunMin = 64;
+#endif
+
 // A span's interpolants at its current pixel and their steps per pixel.
 struct SpanState {
   std::int64_t w, wStep;
@@ -108,7 +115,8 @@ template <Shading kShade, Texturing kTex, bool kBlend, bool kPersp, bool kMask, 
   const std::int64_t uS = st.uS, vS = st.vS;
   while (px < pxEnd) {
 #if defined(QUANDRIX_SIMD_SPANS)
-    if constexpr (kMask && (kTex == Texturing::kModulate || kTex == Texturing::kReplace)) {
+    if (kMask && (kTex == Texturing::kModulate || kTex == Texturing::kReplace) &&
+        (kPersp || pxEnd - px >= kAffineRunMin)) {
       // Whole SIMD steps (in perspective, whole segments of them); the
       // scalar loop below draws what is left, then this tries again.
       static_assert(kFrac == kPerspectiveFrac);

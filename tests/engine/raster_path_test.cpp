@@ -90,8 +90,10 @@ INSTANTIATE_TEST_SUITE_P(
 struct FillCase {
   const char* name;
   enginebench::Fill fill;
-  enginebench::Scene scene;  // drawn instead when fill is kSmooth
+  enginebench::Scene scene;  // drawn instead of the fill when isScene
   bool isScene;
+  bool affine = false;        // the fill without perspective correction
+  std::int32_t renderMode = -1;  // the fill in this mode instead of its own
 };
 
 void PrintTo(const FillCase& c, std::ostream* os) { *os << c.name; }
@@ -113,6 +115,8 @@ TEST_P(SimdTargetPathTest, EveryTargetDrawsTheReferencePixels) {
       rig.turn(700);
     } else {
       rig.setupFill(c.fill);
+      if (c.affine) I3D_Enable(rig.i3d, Perspective_Correction, 0);
+      if (c.renderMode >= 0) I3D_SetRenderMode(rig.i3d, c.renderMode);
     }
     std::vector<std::uint16_t> pictures[2];
     for (RasterPath path : {RasterPath::kReference, RasterPath::kFast}) {
@@ -134,6 +138,13 @@ INSTANTIATE_TEST_SUITE_P(
         FillCase{"TexturedPerspectiveFill", enginebench::Fill::kTexturedPerspective, {}, false},
         FillCase{"TexturedPerspectiveBlendedFill", enginebench::Fill::kTexturedPerspectiveBlended, {}, false},
         FillCase{"SmoothFill", enginebench::Fill::kSmooth, {}, false},
+        FillCase{"TexturedAffineFill", enginebench::Fill::kTexturedPerspective, {}, false, true},
+        FillCase{"TexturedAffineBlendedFill", enginebench::Fill::kTexturedPerspectiveBlended, {}, false, true},
+        FillCase{"ReplaceAffineFill", enginebench::Fill::kTexturedPerspective, {}, false, true, TEXTURE_REPLACE},
+        FillCase{"ReplacePerspectiveBlendedFill", enginebench::Fill::kTexturedPerspectiveBlended, {}, false, false,
+                 TEXTURE_REPLACE},
+        FillCase{"FlatTexturePerspectiveFill", enginebench::Fill::kTexturedPerspective, {}, false, false,
+                 FLAT_TEXTURE_SHADING},
         FillCase{"PerspectiveFieldScene", {}, enginebench::Scene::kField, true},
         FillCase{"TexturedCubeScene", {}, enginebench::Scene::kCube, true}),
     [](const auto& info) { return std::string(info.param.name); });
