@@ -35,59 +35,71 @@ std::int32_t TexturedRunPixels(TexturedRun& p) {
   using V = hn::Vec<decltype(d)>;
   const std::int32_t lanes = static_cast<std::int32_t>(hn::Lanes(d));
   if (p.count < lanes) return 0;
+  const std::uint32_t lanesU = static_cast<std::uint32_t>(lanes);
   const V k = hn::Iota(d, 0);
-  // Depth: w >> 19 per lane from 32-bit parts, w = z * 2^19 + f with
-  // 0 <= f < 2^19, so the lanes' fractions stay far below 2^32.
+  // Depth: each lane keeps its pixel's w as z * 2^19 + frac with
+  // 0 <= frac < 2^19, so its depth is z; a step adds lanes * w's step to
+  // both parts and carries (no 64-bit lanes).
   constexpr int kShift = 19;
-  constexpr std::int64_t kLow = (std::int64_t{1} << kShift) - 1;
-  const V kq = hn::Mul(k, hn::Set(d, static_cast<std::uint32_t>(p.wStep >> kShift)));
-  const V kf = hn::Mul(k, hn::Set(d, static_cast<std::uint32_t>(p.wStep & kLow)));
-  const V kr = hn::Mul(k, hn::Set(d, p.rS)), kg = hn::Mul(k, hn::Set(d, p.gS)),
-          kb = hn::Mul(k, hn::Set(d, p.bS)), ka = hn::Mul(k, hn::Set(d, p.aS));
-  // Affine: each lane's coordinate adds the carry of its fraction, which
-  // stays below 2^16 * lanes.
-  const V kuf = hn::Mul(k, hn::Set(d, p.ufS)), kvf = hn::Mul(k, hn::Set(d, p.vfS));
+  constexpr std::uint32_t kLow = (1u << kShift) - 1;
+  const std::uint32_t q = static_cast<std::uint32_t>(p.wStep >> kShift);
+  const std::uint32_t f = static_cast<std::uint32_t>(p.wStep & kLow);
+  const V low = hn::Set(d, kLow);
+  V frac = hn::Add(hn::Set(d, static_cast<std::uint32_t>(p.w & kLow)), hn::Mul(k, hn::Set(d, f)));
+  V z = hn::Add(hn::Add(hn::Set(d, static_cast<std::uint32_t>(p.w >> kShift)), hn::Mul(k, hn::Set(d, q))),
+                hn::ShiftRight<kShift>(frac));
+  frac = hn::And(frac, low);
+  const V zStep = hn::Set(d, q * lanesU), fracStep = hn::Set(d, f * lanesU);
+  // Colours in wrapped 32 bits, as the scalar loop steps them.
+  V r = hn::Add(hn::Set(d, p.r), hn::Mul(k, hn::Set(d, p.rS)));
+  V g = hn::Add(hn::Set(d, p.g), hn::Mul(k, hn::Set(d, p.gS)));
+  V b = hn::Add(hn::Set(d, p.b), hn::Mul(k, hn::Set(d, p.bS)));
+  V a = hn::Add(hn::Set(d, p.a), hn::Mul(k, hn::Set(d, p.aS)));
+  const V rStep = hn::Set(d, p.rS * lanesU), gStep = hn::Set(d, p.gS * lanesU), bStep = hn::Set(d, p.bS * lanesU),
+          aStep = hn::Set(d, p.aS * lanesU);
+  // Texture coordinates, 16.16; affine ones carry 16 more fraction bits
+  // in uf, vf (below 2^16 between steps) the same way as depth.
+  const V frac16 = hn::Set(d, 0xFFFFu);
+  V u = hn::Zero(d), v = hn::Zero(d), uf = hn::Zero(d), vf = hn::Zero(d);
+  V uStep = hn::Zero(d), vStep = hn::Zero(d), ufStep = hn::Zero(d), vfStep = hn::Zero(d);
+  if constexpr (kAffine) {
+    uf = hn::Add(hn::Set(d, p.uf), hn::Mul(k, hn::Set(d, p.ufS)));
+    vf = hn::Add(hn::Set(d, p.vf), hn::Mul(k, hn::Set(d, p.vfS)));
+    u = hn::Add(hn::Add(hn::Set(d, p.u), hn::Mul(k, hn::Set(d, p.uS))), hn::ShiftRight<16>(uf));
+    v = hn::Add(hn::Add(hn::Set(d, p.v), hn::Mul(k, hn::Set(d, p.vS))), hn::ShiftRight<16>(vf));
+    uf = hn::And(uf, frac16); vf = hn::And(vf, frac16);
+    uStep = hn::Set(d, p.uS * lanesU); vStep = hn::Set(d, p.vS * lanesU);
+    ufStep = hn::Set(d, p.ufS * lanesU); vfStep = hn::Set(d, p.vfS * lanesU);
+  }
   const V maskS = hn::Set(d, static_cast<std::uint32_t>(p.maskS));
   const V maskT = hn::Set(d, static_cast<std::uint32_t>(p.maskT));
   const V byte = hn::Set(d, 255u), half = hn::Set(d, 128u);
   const int widthShift = p.widthShift;
-  auto mulByte = [&](V a, V b) {  // a * b / 255 rounded, as blending.h
-    const V x = hn::Add(hn::Mul(a, b), half);
-    return hn::ShiftRight<8>(hn::Add(x, hn::ShiftRight<8>(x)));
+  auto mulByte = [&](V x, V y) {  // x * y / 255 rounded, as blending.h
+    const V t = hn::Add(hn::Mul(x, y), half);
+    return hn::ShiftRight<8>(hn::Add(t, hn::ShiftRight<8>(t)));
   };
   auto div255 = [&](V x) { return hn::ShiftRight<23>(hn::Mul(x, hn::Set(d, 0x8081u))); };
-  const std::uint32_t lanesU = static_cast<std::uint32_t>(lanes);
-  std::int64_t w = p.w;
-  std::uint32_t r = p.r, g = p.g, b = p.b, a = p.a, u = p.u, v = p.v, uf = p.uf, vf = p.vf;
-  std::uint32_t uS = p.uS, vS = p.vS;
-  V ku = hn::Mul(k, hn::Set(d, uS)), kv = hn::Mul(k, hn::Set(d, vS));
-  // The pixels i .. i + lanes - 1.
+  // The pixels i .. i + lanes - 1, then every lane a step on.
   auto group = [&](std::int32_t i) HWY_ATTR __attribute__((always_inline)) {
-    const V z = hn::Add(hn::Add(hn::Set(d, static_cast<std::uint32_t>(w >> kShift)), kq),
-                        hn::ShiftRight<kShift>(hn::Add(hn::Set(d, static_cast<std::uint32_t>(w & kLow)), kf)));
     const V old = hn::LoadU(d, p.depth + i);
     const auto pass = hn::Gt(z, old);
     if (!hn::AllFalse(d, pass)) {
-      V su = hn::Add(hn::Set(d, u), ku), sv = hn::Add(hn::Set(d, v), kv);
-      if constexpr (kAffine) {
-        su = hn::Add(su, hn::ShiftRight<16>(hn::Add(hn::Set(d, uf), kuf)));
-        sv = hn::Add(sv, hn::ShiftRight<16>(hn::Add(hn::Set(d, vf), kvf)));
-      }
-      const V tu = hn::And(hn::ShiftRight<16>(su), maskS);
-      const V tv = hn::And(hn::ShiftRight<16>(sv), maskT);
+      const V tu = hn::And(hn::ShiftRight<16>(u), maskS);
+      const V tv = hn::And(hn::ShiftRight<16>(v), maskT);
       const V index = hn::Add(hn::ShiftLeftSame(tv, widthShift), tu);
       const V t = hn::GatherIndex(d, p.texels, hn::BitCast(di, index));
       V outR = hn::And(hn::ShiftRight<16>(t), byte);
       V outG = hn::And(hn::ShiftRight<8>(t), byte);
       V outB = hn::And(t, byte);
       if constexpr (!kReplace) {
-        outR = mulByte(outR, toByte(d, hn::Add(hn::Set(d, r), kr)));
-        outG = mulByte(outG, toByte(d, hn::Add(hn::Set(d, g), kg)));
-        outB = mulByte(outB, toByte(d, hn::Add(hn::Set(d, b), kb)));
+        outR = mulByte(outR, toByte(d, r));
+        outG = mulByte(outG, toByte(d, g));
+        outB = mulByte(outB, toByte(d, b));
       }
       const V oldPixel = hn::PromoteTo(d, hn::LoadU(d16, p.dst + i));
       if constexpr (kBlend) {
-        const V ca = toByte(d, hn::Add(hn::Set(d, a), ka));
+        const V ca = toByte(d, a);
         const V ia = hn::Sub(byte, ca);
         const V dr5 = hn::And(hn::ShiftRight<11>(oldPixel), hn::Set(d, 31u));
         const V dg6 = hn::And(hn::ShiftRight<5>(oldPixel), hn::Set(d, 63u));
@@ -106,13 +118,18 @@ std::int32_t TexturedRunPixels(TexturedRun& p) {
       hn::StoreU(hn::DemoteTo(d16, hn::BitCast(di, out)), d16, p.dst + i);
       hn::StoreU(hn::IfThenElse(pass, z, old), d, p.depth + i);
     }
-    w += p.wStep * lanes;
-    r += p.rS * lanesU; g += p.gS * lanesU; b += p.bS * lanesU; a += p.aS * lanesU;
-    u += uS * lanesU; v += vS * lanesU;
-    if constexpr (kAffine) {  // carry the fractions' overflow into u, v
-      uf += p.ufS * lanesU; vf += p.vfS * lanesU;
-      u += uf >> 16; v += vf >> 16;
-      uf &= 0xFFFF; vf &= 0xFFFF;
+    frac = hn::Add(frac, fracStep);
+    z = hn::Add(hn::Add(z, zStep), hn::ShiftRight<kShift>(frac));
+    frac = hn::And(frac, low);
+    r = hn::Add(r, rStep); g = hn::Add(g, gStep); b = hn::Add(b, bStep);
+    if constexpr (kBlend) a = hn::Add(a, aStep);
+    if constexpr (kAffine) {
+      uf = hn::Add(uf, ufStep); vf = hn::Add(vf, vfStep);
+      u = hn::Add(hn::Add(u, uStep), hn::ShiftRight<16>(uf));
+      v = hn::Add(hn::Add(v, vStep), hn::ShiftRight<16>(vf));
+      uf = hn::And(uf, frac16); vf = hn::And(vf, frac16);
+    } else {
+      u = hn::Add(u, uStep); v = hn::Add(v, vStep);
     }
   };
   std::int32_t i = 0;
@@ -123,9 +140,11 @@ std::int32_t TexturedRunPixels(TexturedRun& p) {
       const PerspectiveSegment seg = perspectiveSegment<kPerspectiveFrac>(
           {p.uz, p.vz, p.wn, p.uzS, p.vzS, p.wnS, p.u0, p.v0}, p.count - i);
       if (seg.length % lanes != 0) break;
-      u = static_cast<std::uint32_t>(seg.u); v = static_cast<std::uint32_t>(seg.v);
-      uS = static_cast<std::uint32_t>(seg.uStep); vS = static_cast<std::uint32_t>(seg.vStep);
-      ku = hn::Mul(k, hn::Set(d, uS)); kv = hn::Mul(k, hn::Set(d, vS));
+      const std::uint32_t su = static_cast<std::uint32_t>(seg.u), sv = static_cast<std::uint32_t>(seg.v);
+      const std::uint32_t suS = static_cast<std::uint32_t>(seg.uStep), svS = static_cast<std::uint32_t>(seg.vStep);
+      u = hn::Add(hn::Set(d, su), hn::Mul(k, hn::Set(d, suS)));
+      v = hn::Add(hn::Set(d, sv), hn::Mul(k, hn::Set(d, svS)));
+      uStep = hn::Set(d, suS * lanesU); vStep = hn::Set(d, svS * lanesU);
       const std::int32_t end = i + static_cast<std::int32_t>(seg.length);
       for (; i < end; i += lanes) group(i);
       p.uz += p.uzS * seg.length; p.vz += p.vzS * seg.length; p.wn += p.wnS * seg.length;
@@ -155,22 +174,29 @@ std::int32_t DrawSmoothRun(const SmoothRun& p) {
   if (p.count < lanes) return 0;
   const V k = hn::Iota(d, 0);
   constexpr int kShift = 19;  // as in TexturedRunPixels
-  constexpr std::int64_t kLow = (std::int64_t{1} << kShift) - 1;
-  const V kq = hn::Mul(k, hn::Set(d, static_cast<std::uint32_t>(p.wStep >> kShift)));
-  const V kf = hn::Mul(k, hn::Set(d, static_cast<std::uint32_t>(p.wStep & kLow)));
-  const V kr = hn::Mul(k, hn::Set(d, p.rS)), kg = hn::Mul(k, hn::Set(d, p.gS)), kb = hn::Mul(k, hn::Set(d, p.bS));
+  constexpr std::uint32_t kLow = (1u << kShift) - 1;
+  const std::uint32_t q = static_cast<std::uint32_t>(p.wStep >> kShift);
+  const std::uint32_t f = static_cast<std::uint32_t>(p.wStep & kLow);
   const std::uint32_t lanesU = static_cast<std::uint32_t>(lanes);
-  std::int64_t w = p.w;
-  std::uint32_t r = p.r, g = p.g, b = p.b;
+  // Each lane keeps its pixel's w as z * 2^19 + frac, 0 <= frac < 2^19, so
+  // its depth is z; a step adds lanes * w's step to both parts and carries.
+  const V low = hn::Set(d, kLow);
+  V frac = hn::Add(hn::Set(d, static_cast<std::uint32_t>(p.w & kLow)), hn::Mul(k, hn::Set(d, f)));
+  V z = hn::Add(hn::Add(hn::Set(d, static_cast<std::uint32_t>(p.w >> kShift)), hn::Mul(k, hn::Set(d, q))),
+                hn::ShiftRight<kShift>(frac));
+  frac = hn::And(frac, low);
+  const V zStep = hn::Set(d, q * lanesU), fracStep = hn::Set(d, f * lanesU);
+  // Colours in wrapped 32 bits, as the scalar loop steps them.
+  V r = hn::Add(hn::Set(d, p.r), hn::Mul(k, hn::Set(d, p.rS)));
+  V g = hn::Add(hn::Set(d, p.g), hn::Mul(k, hn::Set(d, p.gS)));
+  V b = hn::Add(hn::Set(d, p.b), hn::Mul(k, hn::Set(d, p.bS)));
+  const V rStep = hn::Set(d, p.rS * lanesU), gStep = hn::Set(d, p.gS * lanesU), bStep = hn::Set(d, p.bS * lanesU);
   std::int32_t i = 0;
   for (; i + lanes <= p.count; i += lanes) {
-    const V z = hn::Add(hn::Add(hn::Set(d, static_cast<std::uint32_t>(w >> kShift)), kq),
-                        hn::ShiftRight<kShift>(hn::Add(hn::Set(d, static_cast<std::uint32_t>(w & kLow)), kf)));
     const V old = hn::LoadU(d, p.depth + i);
     const auto pass = hn::Gt(z, old);
     if (!hn::AllFalse(d, pass)) {
-      const V cr = toByte(d, hn::Add(hn::Set(d, r), kr)), cg = toByte(d, hn::Add(hn::Set(d, g), kg)),
-              cb = toByte(d, hn::Add(hn::Set(d, b), kb));
+      const V cr = toByte(d, r), cg = toByte(d, g), cb = toByte(d, b);
       const V pixel = hn::Or(hn::Or(hn::ShiftLeft<8>(hn::And(cr, hn::Set(d, 0xF8u))),
                                     hn::ShiftLeft<3>(hn::And(cg, hn::Set(d, 0xFCu)))),
                              hn::ShiftRight<3>(cb));
@@ -179,8 +205,10 @@ std::int32_t DrawSmoothRun(const SmoothRun& p) {
       hn::StoreU(hn::DemoteTo(d16, hn::BitCast(di, out)), d16, p.dst + i);
       hn::StoreU(hn::IfThenElse(pass, z, old), d, p.depth + i);
     }
-    w += p.wStep * lanes;
-    r += p.rS * lanesU; g += p.gS * lanesU; b += p.bS * lanesU;
+    frac = hn::Add(frac, fracStep);
+    z = hn::Add(hn::Add(z, zStep), hn::ShiftRight<kShift>(frac));
+    frac = hn::And(frac, low);
+    r = hn::Add(r, rStep); g = hn::Add(g, gStep); b = hn::Add(b, bStep);
   }
   return i;
 }
