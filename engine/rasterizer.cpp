@@ -446,10 +446,14 @@ void rasterizeTriangle(const FrameTriangle& tri, const RenderTarget& target) {
     c.u0 = p0.u;
     c.v0 = p0.v;
   }
-  const bool mask = textured && TextureSampler(tri.texture).repeatsByMask();
-  const SpanFn span = tri.shading == Shading::kSmooth
-                          ? pickTexture<Shading::kSmooth>(texturing, mask, tri.blend, persp)
-                          : pickTexture<Shading::kFlat>(texturing, mask, tri.blend, persp);
+  // The models' kind of triangle picks its span without the mode switch.
+  const bool smoothOpaque = tri.shading == Shading::kSmooth && !textured && !tri.blend;
+  SpanFn span = drawSmoothSpan;
+  if (!smoothOpaque) {
+    const bool mask = textured && TextureSampler(tri.texture).repeatsByMask();
+    span = tri.shading == Shading::kSmooth ? pickTexture<Shading::kSmooth>(texturing, mask, tri.blend, persp)
+                                           : pickTexture<Shading::kFlat>(texturing, mask, tri.blend, persp);
+  }
 
   // Sort by y (then x) so each edge is walked top to bottom the same way from
   // both triangles that share it.
@@ -471,7 +475,7 @@ void rasterizeTriangle(const FrameTriangle& tri, const RenderTarget& target) {
   // The long edge runs top to bottom and is walked once for both halves.
   EdgeWalk longEdge;
   longEdge.start(t->x, t->y, bt->x, bt->y, firstRowAll);
-  auto runRows = [&](const ScreenVertex* a, const ScreenVertex* b, std::int64_t r0, std::int64_t r1) {
+  auto runRows = [&](const ScreenVertex* a, const ScreenVertex* b, std::int64_t r0, std::int64_t r1, auto&& span) {
     const std::int64_t start = r0 < target.y0 ? target.y0 : r0;
     const std::int64_t end = r1 > target.y1 ? target.y1 : r1;
     if (start >= end) return;
@@ -491,8 +495,25 @@ void rasterizeTriangle(const FrameTriangle& tri, const RenderTarget& target) {
       right.next();
     }
   };
-  runRows(t, m, rowTop, rowMid);
-  runRows(m, bt, rowMid, rowBot);
+  if (smoothOpaque) {
+    // The models' span, drawn in the row loop: their spans average under two
+    // pixels, so a call per span costs about as much as its pixels.
+    auto smooth = [&c](const SpanContext&, std::uint16_t* dst, std::uint32_t* depth, std::int64_t px,
+                       std::int64_t pxEnd, std::int64_t row) {
+#if defined(QUANDRIX_SIMD_SPANS)
+      if (pxEnd - px >= kSmoothRunMin) {
+        drawLongSmoothSpan(c, dst, depth, px, pxEnd, row);
+        return;
+      }
+#endif
+      smoothSpanPixels<false>(c, dst, depth, px, pxEnd, row);
+    };
+    runRows(t, m, rowTop, rowMid, smooth);
+    runRows(m, bt, rowMid, rowBot, smooth);
+    return;
+  }
+  runRows(t, m, rowTop, rowMid, span);
+  runRows(m, bt, rowMid, rowBot, span);
 }
 
 }  // namespace engine
