@@ -455,22 +455,23 @@ void rasterizeTriangle(const FrameTriangle& tri, const RenderTarget& target) {
                                            : pickTexture<Shading::kFlat>(texturing, mask, tri.blend, persp);
   }
 
-  // Sort by y (then x) so each edge is walked top to bottom the same way from
-  // both triangles that share it.
-  const ScreenVertex* t = &p0;
-  const ScreenVertex* m = &p1;
-  const ScreenVertex* bt = &p2;
+  // Order by y (then x) so each edge is walked top to bottom the same way
+  // from both triangles that share it. The area is positive, so the vertices
+  // run one way round: after the top one, whichever of the other two comes
+  // first round is the bottom one exactly when the middle one lies left of
+  // the long edge (no cross product needed).
   auto above = [](const ScreenVertex* a, const ScreenVertex* b) {
     return a->y < b->y || (a->y == b->y && a->x < b->x);
   };
-  if (above(m, t)) std::swap(m, t);
-  if (above(bt, m)) std::swap(bt, m);
-  if (above(m, t)) std::swap(m, t);
+  const ScreenVertex* t = &p0;  // then after, then before, round the triangle
+  const ScreenVertex* after = &p1;
+  const ScreenVertex* before = &p2;
+  if (above(&p1, &p0)) { t = &p1; after = &p2; before = &p0; }
+  if (above(&p2, t)) { t = &p2; after = &p0; before = &p1; }
+  const bool midLeft = above(before, after);
+  const ScreenVertex* const m = midLeft ? before : after;
+  const ScreenVertex* const bt = midLeft ? after : before;
   const std::int64_t rowMid = firstCentre(m->y);
-  // Is the middle vertex left of the long edge?
-  const std::int64_t side = (std::int64_t{bt->x} - t->x) * (std::int64_t{m->y} - t->y) -
-                            (std::int64_t{m->x} - t->x) * (std::int64_t{bt->y} - t->y);
-  const bool midLeft = side > 0;
 
   // The long edge runs top to bottom and is walked once for both halves.
   EdgeWalk longEdge;
