@@ -393,7 +393,23 @@ void rasterizeTriangle(const FrameTriangle& tri, const RenderTarget& target) {
   if (area2 <= 0) return;  // the frame stores triangles turned to positive area
 
   const std::int32_t minX = std::min({p0.x, p1.x, p2.x}), maxX = std::max({p0.x, p1.x, p2.x});
-  const std::int32_t minY = std::min({p0.y, p1.y, p2.y}), maxY = std::max({p0.y, p1.y, p2.y});
+  // Order by y (then x) so each edge is walked top to bottom the same way
+  // from both triangles that share it. The area is positive, so the vertices
+  // run one way round: after the top one, whichever of the other two comes
+  // first round is the bottom one exactly when the middle one lies left of
+  // the long edge (no cross product needed).
+  auto above = [](const ScreenVertex* a, const ScreenVertex* b) {
+    return a->y < b->y || (a->y == b->y && a->x < b->x);
+  };
+  const ScreenVertex* t = &p0;  // then after, then before, round the triangle
+  const ScreenVertex* after = &p1;
+  const ScreenVertex* before = &p2;
+  if (above(&p1, &p0)) { t = &p1; after = &p2; before = &p0; }
+  if (above(&p2, t)) { t = &p2; after = &p0; before = &p1; }
+  const bool midLeft = above(before, after);
+  const ScreenVertex* const m = midLeft ? before : after;
+  const ScreenVertex* const bt = midLeft ? after : before;
+  const std::int32_t minY = t->y, maxY = bt->y;
   // Rows (columns) whose centre lies in [min, max): ceil((v - 1/2) / 1).
   auto firstCentre = [](std::int64_t v) { return (v - kSubPixel / 2 + kSubPixel - 1) >> kSubPixelBits; };
   const std::int64_t rowTop = firstCentre(minY), rowBot = firstCentre(maxY);
@@ -455,22 +471,6 @@ void rasterizeTriangle(const FrameTriangle& tri, const RenderTarget& target) {
                                            : pickTexture<Shading::kFlat>(texturing, mask, tri.blend, persp);
   }
 
-  // Order by y (then x) so each edge is walked top to bottom the same way
-  // from both triangles that share it. The area is positive, so the vertices
-  // run one way round: after the top one, whichever of the other two comes
-  // first round is the bottom one exactly when the middle one lies left of
-  // the long edge (no cross product needed).
-  auto above = [](const ScreenVertex* a, const ScreenVertex* b) {
-    return a->y < b->y || (a->y == b->y && a->x < b->x);
-  };
-  const ScreenVertex* t = &p0;  // then after, then before, round the triangle
-  const ScreenVertex* after = &p1;
-  const ScreenVertex* before = &p2;
-  if (above(&p1, &p0)) { t = &p1; after = &p2; before = &p0; }
-  if (above(&p2, t)) { t = &p2; after = &p0; before = &p1; }
-  const bool midLeft = above(before, after);
-  const ScreenVertex* const m = midLeft ? before : after;
-  const ScreenVertex* const bt = midLeft ? after : before;
   const std::int64_t rowMid = firstCentre(m->y);
 
   // The long edge runs top to bottom and is walked once for both halves.
