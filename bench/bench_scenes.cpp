@@ -139,6 +139,35 @@ void SceneRig::turn(std::int32_t angle) {
   I3DUtil_SetTranslationMatrix(util, &translation_, &matrix_);
 }
 
+void SceneRig::setupFill(Fill fill) {
+  const int w = dest->width(), h = dest->height();
+  const AEERect all{0, 0, static_cast<int16>(w), static_cast<int16>(h)};
+  I3D_SetClipRect(i3d, &all);
+  I3D_SetScreenMapping(i3d, 4096, 4096, w / 2, -200);
+  I3D_SetFocalLength(i3d, 256);
+  I3D_SetCullingMode(i3d, -1);
+  I3D_SetRenderMode(i3d, fill == Fill::kSmooth ? SMOOTH_SHADING : SMOOTH_TEXTURE_SHADING);
+  I3D_Enable(i3d, Perspective_Correction, fill != Fill::kSmooth);
+  I3D_Enable(i3d, Blending, fill == Fill::kTexturedPerspectiveBlended);
+  auto v = [](std::int32_t x, std::int32_t y, std::int32_t z, std::uint8_t r, std::uint8_t u, std::uint8_t t) {
+    Vertex out{};
+    out.x = x * 65536; out.y = y * 65536; out.z = z * 65536;
+    out.r = r; out.g = 220; out.b = 200; out.a = 160; out.u = u; out.v = t;
+    return out;
+  };
+  // Wide enough to cover every row and column after clipping.
+  fillQuad_ = {v(-4000, 100, 20, 255, 0, 0), v(4000, 100, 20, 40, 255, 0), v(4000, 100, 400, 90, 255, 255),
+               v(-4000, 100, 400, 200, 0, 255)};
+}
+
+void SceneRig::renderFill() {
+  static constexpr std::uint16_t kIndices[6] = {0, 1, 2, 0, 2, 3};
+  I3D_ResetFrame(i3d);
+  I3D_DrawTriangles(i3d, fillQuad_.data(), kIndices, 2, 4);
+  I3D_StartFrame(i3d);
+  host.runDue();
+}
+
 void SceneRig::renderFrame() {
   dest->fill(0xFFFF);
   I3D_ResetFrame(i3d);

@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "applet/platform/i3d.h"
 #include "applet/platform/i3dmodel.h"
@@ -17,6 +18,10 @@ namespace enginebench {
 
 enum class Scene { kLadybug, kSphere, kCube, kBall, kField };
 
+// Full-screen fills for measuring spans: a floor tilted away from the viewer,
+// covering every pixel of the destination.
+enum class Fill { kSmooth, kTexturedPerspective, kTexturedPerspectiveBlended };
+
 class SceneRig {
  public:
   SceneRig(int width, int height);
@@ -25,6 +30,10 @@ class SceneRig {
   bool setup(Scene scene, std::string* why);
   // One frame: erase, reset, draw, StartFrame, deliver the frame event.
   void renderFrame();
+  // Puts a fill's state in place (instead of a scene); renderFill draws one
+  // frame of it.
+  void setupFill(Fill fill);
+  void renderFill();
   // Turns the cube and ball as the texture page's animation does.
   void turn(std::int32_t angle);
   // The model-view transform the next frame draws with, and the scene's
@@ -43,6 +52,7 @@ class SceneRig {
   static void onFrame(void* context, const FrameEvent* event);
 
   Scene scene_ = Scene::kCube;
+  std::vector<Vertex> fillQuad_;
   enginetest::DemoMesh cube_, ball_;
   I3DModel* model_ = nullptr;
   enginetest::TestBitmap* texture_ = nullptr;

@@ -41,39 +41,30 @@ BENCHMARK(BM_SceneTexturedCube);
 BENCHMARK(BM_SceneLitBall);
 BENCHMARK(BM_ScenePerspectiveField);
 
-// A textured floor filling the whole 1280x720 screen, tilted away from the
-// viewer, perspective-correct and blended at alpha 160.
-void BM_FillTexturedPerspectiveBlended720p(benchmark::State& state) {
+// A floor filling the whole 1280x720 screen, tilted away from the viewer:
+// smooth-shaded, or textured and perspective-correct, or that blended at
+// alpha 160.
+void fill720p(benchmark::State& state, Fill fill, const char* name) {
   SceneRig rig(1280, 720);
-  const AEERect all{0, 0, 1280, 720};
-  I3D_SetClipRect(rig.i3d, &all);
-  I3D_SetScreenMapping(rig.i3d, 4096, 4096, 640, -200);
-  I3D_SetFocalLength(rig.i3d, 256);
-  I3D_SetRenderMode(rig.i3d, SMOOTH_TEXTURE_SHADING);
-  I3D_SetCullingMode(rig.i3d, -1);
-  I3D_Enable(rig.i3d, Perspective_Correction, 1);
-  I3D_Enable(rig.i3d, Blending, 1);
-  auto v = [](std::int32_t x, std::int32_t y, std::int32_t z, std::uint8_t u, std::uint8_t t) {
-    Vertex out{};
-    out.x = x * 65536; out.y = y * 65536; out.z = z * 65536;
-    out.r = 255; out.g = 220; out.b = 200; out.a = 160; out.u = u; out.v = t;
-    return out;
-  };
-  // Wide enough to cover every row and column after clipping.
-  const std::vector<Vertex> quad = {v(-4000, 100, 20, 0, 0), v(4000, 100, 20, 255, 0),
-                                    v(4000, 100, 400, 255, 255), v(-4000, 100, 400, 0, 255)};
-  const std::uint16_t idx[6] = {0, 1, 2, 0, 2, 3};
+  rig.setupFill(fill);
   std::int64_t pixels = 0;
   for (auto _ : state) {
-    I3D_ResetFrame(rig.i3d);
-    I3D_DrawTriangles(rig.i3d, quad.data(), idx, 2, 4);
-    I3D_StartFrame(rig.i3d);
-    rig.host.runDue();
+    rig.renderFill();
     pixels += 1280 * 720;
   }
-  rig.dest->savePng((std::string(QUANDRIX_TEST_OUTPUT_DIR) + "/fill_720p.png").c_str());
+  rig.dest->savePng((std::string(QUANDRIX_TEST_OUTPUT_DIR) + "/" + name + ".png").c_str());
   state.counters["Mpixel/s"] = benchmark::Counter(static_cast<double>(pixels) / 1e6, benchmark::Counter::kIsRate);
+  if (rig.framesDone < static_cast<int>(state.iterations())) state.SkipWithError("frames failed");
 }
+void BM_FillSmooth720p(benchmark::State& s) { fill720p(s, Fill::kSmooth, "fill_smooth_720p"); }
+void BM_FillTexturedPerspective720p(benchmark::State& s) {
+  fill720p(s, Fill::kTexturedPerspective, "fill_textured_720p");
+}
+void BM_FillTexturedPerspectiveBlended720p(benchmark::State& s) {
+  fill720p(s, Fill::kTexturedPerspectiveBlended, "fill_720p");
+}
+BENCHMARK(BM_FillSmooth720p);
+BENCHMARK(BM_FillTexturedPerspective720p);
 BENCHMARK(BM_FillTexturedPerspectiveBlended720p);
 
 // A 100,000-triangle grid (224 x 224 squares, two triangles each, 100,352),

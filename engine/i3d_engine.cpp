@@ -506,6 +506,7 @@ int I3DEngine::startFrame() {
   target.pixels = static_cast<std::uint8_t*>(info.pixels);
   target.pitch = info.pitch;
   target.depth = &depth_;
+  target.path = rasterPath_;
   const std::int32_t cx1 = std::int32_t{c.x} + (c.dx > 0 ? c.dx : 0);
   const std::int32_t cy1 = std::int32_t{c.y} + (c.dy > 0 ? c.dy : 0);
   target.x0 = c.x < 0 ? 0 : c.x;
@@ -513,7 +514,7 @@ int I3DEngine::startFrame() {
   target.x1 = cx1 > info.width ? info.width : cx1;
   target.y1 = cy1 > info.height ? info.height : cy1;
   if (target.x0 < target.x1 && target.y0 < target.y1) {
-    depth_.clear(target.x0, target.y0, target.x1, target.y1);
+    depth_.clearDrawn();
     for (std::size_t i = 0; i < frame_.count(); ++i) rasterizeTriangle(frame_[i], target);
   }
   if (frame_.overflowed()) {

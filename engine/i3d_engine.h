@@ -13,6 +13,7 @@
 #include "frame_store.h"
 #include "lighting.h"
 #include "model_draw.h"
+#include "rasterizer.h"
 #include "render_state.h"
 #include "submitted_lists.h"
 #include "texture.h"
@@ -56,6 +57,9 @@ class I3DEngine {
   int isEnabled(std::int32_t capability, boolean* on);
 
   const RenderState& state() const { return state_; }
+  // The rasteriser frames are drawn with (the reference path is for tests
+  // that compare the two).
+  void setRasterPath(RasterPath path) { rasterPath_ = path; }
   std::size_t frameTriangleCount() const { return frame_.count(); }
 
  private:
@@ -75,6 +79,7 @@ class I3DEngine {
   IBitmap* destination_ = nullptr;
   std::int32_t destWidth_ = 0, destHeight_ = 0;
   DepthBuffer depth_;
+  RasterPath rasterPath_ = RasterPath::kFast;
   FrameStore frame_;
   ClipStage clip_;
   LightingStage lighting_;

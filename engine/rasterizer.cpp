@@ -5,13 +5,15 @@
 
 #include "blending.h"
 #include "fixed_math.h"
+#include "perspective_segment.h"
+#include "reference_rasterizer.h"
+#include "span_kernels.h"
 #include "texture_sampler.h"
 
 namespace engine {
 namespace {
 
 constexpr int kFrac = 16;            // extra fraction bits of the interpolants
-constexpr int kPerspectiveStep = 16; // pixels between exact perspective divisions
 constexpr int kDepthShift = 19;      // w with kFrac bits -> 32-bit depth
 
 // A value that varies linearly across the screen: a + gx*(x - x0) + gy*(y - y0)
@@ -73,16 +75,154 @@ struct SpanContext {
   std::int32_t u0, v0;
 };
 
-inline std::uint32_t clampByte(std::int64_t v) {
-  v >>= kFrac;
-  return v < 0 ? 0u : (v > 255 ? 255u : static_cast<std::uint32_t>(v));
+// A colour interpolant stepped in 32 bits, as a byte.
+inline std::uint32_t clampByte32(std::uint32_t v) {
+  const std::int32_t x = static_cast<std::int32_t>(v) >> kFrac;
+  return x < 0 ? 0u : (x > 255 ? 255u : static_cast<std::uint32_t>(x));
 }
 
-// u (16.16 texels) from the perspective planes at one pixel.
-inline std::int32_t perspectiveCoord(std::int64_t numer, std::int64_t wn, std::int32_t origin) {
-  const std::int64_t den = wn >> kFrac;
-  if (den <= 0) return origin;
-  return clampToInt32(origin + numer / den);
+#if defined(QUANDRIX_SIMD_SPANS)
+// Affine textured spans shorter than this stay scalar: timed on the cube at
+// 176 x 208 (32 and 64 tried), the SIMD run's call and set-up cost more
+// than they save on shorter spans.
+constexpr std::int64_t kAffineRunMin = 64;
+#endif
+
+// A span's interpolants at its current pixel and their steps per pixel.
+struct SpanState {
+  std::int64_t w, wStep;
+  // Colours step in 32 bits (see drawSmoothSpan).
+  std::uint32_t r, g, b, a, rS, gS, bS, aS;
+  std::int64_t u, v, uS, vS;                 // affine texture coordinates
+  std::int64_t wn, uz, vz, wnS, uzS, vzS;    // perspective planes
+};
+
+// The pixels px..pxEnd-1 of a span. kClamp: some colour may leave 0..255
+// somewhere on the span, so each pixel is range-tested; without it the
+// caller has found every colour in range at both ends, hence everywhere.
+template <Shading kShade, Texturing kTex, bool kBlend, bool kPersp, bool kMask, bool kClamp>
+[[gnu::always_inline]] inline void drawSpanPixels(const SpanContext& c, SpanState& st, std::uint16_t* dst,
+                                                  std::uint32_t* depth, std::int64_t px, std::int64_t pxEnd) {
+  constexpr bool kTextured = kTex != Texturing::kNone;
+  const std::uint32_t fr = c.tri->flat[0], fg = c.tri->flat[1], fb = c.tri->flat[2], fa = c.tri->flat[3];
+  const TextureSampler sampler(kTextured ? c.tri->texture : nullptr);
+  std::int64_t w = st.w;
+  const std::int64_t wStep = st.wStep;
+  // Locals, so the steps stay in registers; alpha only when blending.
+  std::uint32_t r = st.r, g = st.g, b = st.b, a = kBlend ? st.a : 0;
+  const std::uint32_t rS = st.rS, gS = st.gS, bS = st.bS, aS = kBlend ? st.aS : 0;
+  std::int64_t u = st.u, v = st.v;
+  const std::int64_t uS = st.uS, vS = st.vS;
+  while (px < pxEnd) {
+#if defined(QUANDRIX_SIMD_SPANS)
+    if (kMask && (kTex == Texturing::kModulate || kTex == Texturing::kReplace) &&
+        (kPersp || pxEnd - px >= kAffineRunMin)) {
+      // Whole SIMD steps (in perspective, whole segments of them); the
+      // scalar loop below draws what is left, then this tries again.
+      static_assert(kFrac == kPerspectiveFrac);
+      const TextureSampler::RepeatImage img = sampler.repeatImage();
+      TexturedRun run{};
+      run.dst = dst + px; run.depth = depth + px;
+      run.count = static_cast<std::int32_t>(pxEnd - px);
+      run.w = w; run.wStep = wStep;
+      if constexpr (kShade == Shading::kSmooth) {
+        run.r = r; run.g = g; run.b = b; run.a = a; run.rS = rS; run.gS = gS; run.bS = bS; run.aS = aS;
+      } else {
+        run.r = fr << kFrac; run.g = fg << kFrac; run.b = fb << kFrac; run.a = fa << kFrac;
+      }
+      if constexpr (kPersp) {
+        run.uz = st.uz; run.vz = st.vz; run.wn = st.wn; run.uzS = st.uzS; run.vzS = st.vzS; run.wnS = st.wnS;
+        run.u0 = c.u0; run.v0 = c.v0;
+      } else {  // u >> kFrac split into its 32-bit value and the fraction below
+        run.u = static_cast<std::uint32_t>(u >> kFrac); run.uf = static_cast<std::uint32_t>(u & 0xFFFF);
+        run.v = static_cast<std::uint32_t>(v >> kFrac); run.vf = static_cast<std::uint32_t>(v & 0xFFFF);
+        run.uS = static_cast<std::uint32_t>(uS >> kFrac); run.ufS = static_cast<std::uint32_t>(uS & 0xFFFF);
+        run.vS = static_cast<std::uint32_t>(vS >> kFrac); run.vfS = static_cast<std::uint32_t>(vS & 0xFFFF);
+      }
+      run.texels = img.rgb; run.maskS = img.maskS; run.maskT = img.maskT; run.widthShift = img.widthShift;
+      const std::int32_t done = drawTexturedRun(
+          run, kTex == Texturing::kReplace ? RunKind::kReplace : RunKind::kModulate, kBlend, kPersp);
+      if (done > 0) {
+        const std::uint32_t n = static_cast<std::uint32_t>(done);
+        px += done; w += wStep * done;
+        if constexpr (kShade == Shading::kSmooth) { r += rS * n; g += gS * n; b += bS * n; a += aS * n; }
+        if constexpr (kPersp) { st.uz = run.uz; st.vz = run.vz; st.wn = run.wn; } else { u += uS * done; v += vS * done; }
+        if (px == pxEnd) break;
+      }
+    }
+#endif
+    std::int64_t runEnd = pxEnd;
+    // Perspective: exact at a segment's ends, linear between; the texel
+    // coordinates stay within int32, so 32-bit wrapped steps are exact.
+    std::uint32_t tu = 0, tv = 0, tuS = 0, tvS = 0;
+    if constexpr (kTextured && kPersp) {
+      const PerspectiveSegment seg =
+          perspectiveSegment<kFrac>({st.uz, st.vz, st.wn, st.uzS, st.vzS, st.wnS, c.u0, c.v0}, pxEnd - px);
+      tu = static_cast<std::uint32_t>(seg.u); tv = static_cast<std::uint32_t>(seg.v);
+      tuS = static_cast<std::uint32_t>(seg.uStep); tvS = static_cast<std::uint32_t>(seg.vStep);
+      st.uz += st.uzS * seg.length; st.vz += st.vzS * seg.length; st.wn += st.wnS * seg.length;
+      runEnd = px + seg.length;
+    }
+    for (; px < runEnd; ++px) {
+      const std::uint32_t z = static_cast<std::uint32_t>(w >> kDepthShift);
+      const std::size_t i = static_cast<std::size_t>(px);
+      if (z > depth[i]) {
+        std::uint32_t cr, cg, cb, ca;
+        if constexpr (kShade == Shading::kSmooth) {
+          if (!kClamp || ((r | g | b | a) & 0xFF000000u) == 0) {
+            cr = r >> kFrac; cg = g >> kFrac; cb = b >> kFrac; ca = a >> kFrac;
+          } else {
+            cr = clampByte32(r); cg = clampByte32(g); cb = clampByte32(b); ca = clampByte32(a);
+          }
+        } else {
+          cr = fr; cg = fg; cb = fb; ca = fa;
+        }
+        std::uint32_t outR = cr, outG = cg, outB = cb;
+        std::uint16_t out565 = 0;
+        if constexpr (kTextured) {
+          const std::int32_t su = kPersp ? static_cast<std::int32_t>(tu) : static_cast<std::int32_t>(u >> kFrac);
+          const std::int32_t sv = kPersp ? static_cast<std::int32_t>(tv) : static_cast<std::int32_t>(v >> kFrac);
+          if constexpr (kTex == Texturing::kReplace) {
+            if constexpr (kBlend) {
+              const std::uint32_t t = kMask ? sampler.repeatRgb(su, sv) : sampler.rgb(su, sv);
+              outR = t >> 16; outG = (t >> 8) & 255; outB = t & 255;
+            } else {
+              out565 = kMask ? sampler.repeatRgb565(su, sv) : sampler.rgb565(su, sv);
+            }
+          } else {
+            const std::uint32_t t = kMask ? sampler.repeatRgb(su, sv) : sampler.rgb(su, sv);
+            if constexpr (kTex == Texturing::kModulateFast) {
+              outR = ((t >> 16) * cr) >> 8; outG = (((t >> 8) & 255) * cg) >> 8; outB = ((t & 255) * cb) >> 8;
+            } else {
+              outR = mulByte(t >> 16, cr); outG = mulByte((t >> 8) & 255, cg); outB = mulByte(t & 255, cb);
+            }
+          }
+        }
+        if constexpr (kBlend) {
+          dst[i] = blend565(dst[i], outR, outG, outB, ca);
+        } else if constexpr (kTex == Texturing::kReplace) {
+          dst[i] = out565;
+        } else {
+          dst[i] = pack565(outR, outG, outB);
+        }
+        depth[i] = z;
+      }
+      w += wStep;
+      if constexpr (kShade == Shading::kSmooth) {
+        r += rS; g += gS; b += bS;
+        if constexpr (kBlend) a += aS;
+      }
+      if constexpr (kTextured && !kPersp) { u += uS; v += vS; }
+      if constexpr (kTextured && kPersp) { tu += tuS; tv += tvS; }
+    }
+  }
+}
+
+// Is a colour plane within 0..255 (with kFrac fraction bits) at the span's
+// first pixel and at its last, n - 1 pixels on? Then it is all along.
+inline bool inByteRange(std::int64_t first, std::int64_t step, std::int64_t n) {
+  const std::int64_t last = first + step * (n - 1);
+  return (static_cast<std::uint64_t>(first) | static_cast<std::uint64_t>(last)) < (std::uint64_t{1} << 24);
 }
 
 template <Shading kShade, Texturing kTex, bool kBlend, bool kPersp, bool kMask>
@@ -92,97 +232,118 @@ void drawSpan(const SpanContext& c, std::uint16_t* dst, std::uint32_t* depth, st
   const std::int64_t dx = px * kSubPixel + kSubPixel / 2 - s.x0;
   const std::int64_t dy = row * kSubPixel + kSubPixel / 2 - s.y0;
   const std::int64_t step = kSubPixel;
-  std::int64_t w = c.w.at(dx, dy);
-  const std::int64_t wStep = c.w.gx * step;
-  std::int64_t r = 0, g = 0, b = 0, a = 0, rS = 0, gS = 0, bS = 0, aS = 0;
-  std::uint32_t fr = c.tri->flat[0], fg = c.tri->flat[1], fb = c.tri->flat[2], fa = c.tri->flat[3];
+  SpanState st{};
+  st.w = c.w.at(dx, dy);
+  st.wStep = c.w.gx * step;
+  // Short spans skip the range test at the ends, which costs more than the
+  // test per pixel there.
+  const std::int64_t n = pxEnd - px;
+  bool inRange = n >= 4;
   if constexpr (kShade == Shading::kSmooth) {
-    r = c.r.at(dx, dy); rS = c.r.gx * step;
-    g = c.g.at(dx, dy); gS = c.g.gx * step;
-    b = c.b.at(dx, dy); bS = c.b.gx * step;
-    if constexpr (kBlend) { a = c.a.at(dx, dy); aS = c.a.gx * step; }
+    auto start = [&](const Plane& p, std::uint32_t* value, std::uint32_t* stepOut) {
+      const std::int64_t at = p.at(dx, dy), st64 = p.gx * step;
+      *value = static_cast<std::uint32_t>(at);
+      *stepOut = static_cast<std::uint32_t>(st64);
+      inRange = inRange && inByteRange(at, st64, n);
+    };
+    start(c.r, &st.r, &st.rS);
+    start(c.g, &st.g, &st.gS);
+    start(c.b, &st.b, &st.bS);
+    if constexpr (kBlend) start(c.a, &st.a, &st.aS);
   }
   constexpr bool kTextured = kTex != Texturing::kNone;
-  std::int64_t u = 0, v = 0, uS = 0, vS = 0;
-  std::int64_t wn = 0, uz = 0, vz = 0, wnS = 0, uzS = 0, vzS = 0;
-  std::int32_t segLeft = 0;
   if constexpr (kTextured && !kPersp) {
-    u = c.u.at(dx, dy); uS = c.u.gx * step;
-    v = c.v.at(dx, dy); vS = c.v.gx * step;
+    st.u = c.u.at(dx, dy); st.uS = c.u.gx * step;
+    st.v = c.v.at(dx, dy); st.vS = c.v.gx * step;
   }
   if constexpr (kTextured && kPersp) {
-    wn = c.wn.at(dx, dy); wnS = c.wn.gx * step;
-    uz = c.uz.at(dx, dy); uzS = c.uz.gx * step;
-    vz = c.vz.at(dx, dy); vzS = c.vz.gx * step;
+    st.wn = c.wn.at(dx, dy); st.wnS = c.wn.gx * step;
+    st.uz = c.uz.at(dx, dy); st.uzS = c.uz.gx * step;
+    st.vz = c.vz.at(dx, dy); st.vzS = c.vz.gx * step;
   }
-  std::int64_t tu = 0, tv = 0, tuS = 0, tvS = 0;
-  const TextureSampler samplerStorage(kTextured ? c.tri->texture : nullptr);
-  const TextureSampler* sampler = &samplerStorage;
+  if (kShade == Shading::kSmooth && !inRange) {
+    drawSpanPixels<kShade, kTex, kBlend, kPersp, kMask, true>(c, st, dst, depth, px, pxEnd);
+  } else {
+    drawSpanPixels<kShade, kTex, kBlend, kPersp, kMask, false>(c, st, dst, depth, px, pxEnd);
+  }
+}
 
+#if defined(QUANDRIX_SIMD_SPANS)
+// Spans this long or longer take the SIMD run (measured: shorter ones lose
+// more in the call and the run's set-up than the run gains).
+constexpr std::int64_t kSmoothRunMin = 16;
+
+// Whole SIMD steps of a smooth span; how many pixels it drew. Out of line, so the short spans' loop stays lean.
+[[gnu::noinline]] std::int32_t drawSmoothRunOf(const SpanContext& c, std::uint16_t* dst, std::uint32_t* depth,
+                                               std::int64_t n, std::int64_t dx, std::int64_t dy, std::int64_t w,
+                                               std::int64_t wStep) {
+  const std::int64_t r = c.r.at(dx, dy), g = c.g.at(dx, dy), b = c.b.at(dx, dy);
+  const std::int64_t rS = c.r.gx * kSubPixel, gS = c.g.gx * kSubPixel, bS = c.b.gx * kSubPixel;
+  auto low = [](std::int64_t v) { return static_cast<std::uint32_t>(v); };
+  return drawSmoothRun({dst, depth, static_cast<std::int32_t>(n), w, wStep, low(r), low(g), low(b), low(rS),
+                        low(gS), low(bS)});
+}
+#endif
+
+// Smooth, untextured and opaque: the models' span. The colours step in 32
+// bits: inside the triangle each is a byte with 16 fraction bits plus a small
+// rounding error, so the wrapped 32-bit sums equal the 64-bit ones. A pixel
+// whose three channels are all within 0..255 (nearly all of them) packs
+// without clamping.
+template <bool kTrySimd>
+[[gnu::always_inline]] inline void smoothSpanPixels(const SpanContext& c, std::uint16_t* dst, std::uint32_t* depth,
+                                                    std::int64_t px, std::int64_t pxEnd, std::int64_t row) {
+  const Setup& s = c.setup;
+  const std::int64_t dx = px * kSubPixel + kSubPixel / 2 - s.x0;
+  const std::int64_t dy = row * kSubPixel + kSubPixel / 2 - s.y0;
+  std::int64_t w = c.w.at(dx, dy);
+  const std::int64_t wStep = c.w.gx * kSubPixel;
+  std::uint32_t r = static_cast<std::uint32_t>(c.r.at(dx, dy)), g = static_cast<std::uint32_t>(c.g.at(dx, dy)),
+                b = static_cast<std::uint32_t>(c.b.at(dx, dy));
+  const std::uint32_t rS = static_cast<std::uint32_t>(c.r.gx * kSubPixel),
+                      gS = static_cast<std::uint32_t>(c.g.gx * kSubPixel),
+                      bS = static_cast<std::uint32_t>(c.b.gx * kSubPixel);
+#if defined(QUANDRIX_SIMD_SPANS)
+  if constexpr (kTrySimd) {
+    const std::int32_t done = drawSmoothRunOf(c, dst + px, depth + px, pxEnd - px, dx, dy, w, wStep);
+    const std::uint32_t k = static_cast<std::uint32_t>(done);
+    px += done; w += wStep * done;
+    r += rS * k; g += gS * k; b += bS * k;
+  }
+#endif
   for (; px < pxEnd; ++px) {
-    if constexpr (kTextured && kPersp) {
-      if (segLeft == 0) {
-        // Exact coordinates at this pixel and at the segment's last pixel
-        // (both inside the triangle, so 1/Z is positive there); linear between.
-        const std::int64_t n = pxEnd - px < kPerspectiveStep ? pxEnd - px : kPerspectiveStep;
-        tu = perspectiveCoord(uz, wn, c.u0);
-        tv = perspectiveCoord(vz, wn, c.v0);
-        if (n > 1) {
-          const std::int32_t eu = perspectiveCoord(uz + uzS * (n - 1), wn + wnS * (n - 1), c.u0);
-          const std::int32_t ev = perspectiveCoord(vz + vzS * (n - 1), wn + wnS * (n - 1), c.v0);
-          tuS = (std::int64_t{eu} - tu) / (n - 1);
-          tvS = (std::int64_t{ev} - tv) / (n - 1);
-        } else {
-          tuS = tvS = 0;
-        }
-        uz += uzS * n; vz += vzS * n; wn += wnS * n;
-        segLeft = static_cast<std::int32_t>(n);
-      }
-    }
     const std::uint32_t z = static_cast<std::uint32_t>(w >> kDepthShift);
     const std::size_t i = static_cast<std::size_t>(px);
     if (z > depth[i]) {
-      std::uint32_t cr, cg, cb, ca;
-      if constexpr (kShade == Shading::kSmooth) {
-        cr = clampByte(r); cg = clampByte(g); cb = clampByte(b); ca = clampByte(a);
+      if (((r | g | b) & 0xFF000000u) == 0) {
+        dst[i] = static_cast<std::uint16_t>(((r >> 8) & 0xF800) | ((g >> 13) & 0x07E0) | (b >> 19));
       } else {
-        cr = fr; cg = fg; cb = fb; ca = fa;
-      }
-      std::uint32_t outR = cr, outG = cg, outB = cb;
-      std::uint16_t out565 = 0;
-      if constexpr (kTextured) {
-        const std::int32_t su = static_cast<std::int32_t>(kPersp ? tu : u >> kFrac);
-        const std::int32_t sv = static_cast<std::int32_t>(kPersp ? tv : v >> kFrac);
-        if constexpr (kTex == Texturing::kReplace) {
-          if constexpr (kBlend) {
-            const std::uint32_t t = kMask ? sampler->repeatRgb(su, sv) : sampler->rgb(su, sv);
-            outR = t >> 16; outG = (t >> 8) & 255; outB = t & 255;
-          } else {
-            out565 = kMask ? sampler->repeatRgb565(su, sv) : sampler->rgb565(su, sv);
-          }
-        } else {
-          const std::uint32_t t = kMask ? sampler->repeatRgb(su, sv) : sampler->rgb(su, sv);
-          if constexpr (kTex == Texturing::kModulateFast) {
-            outR = ((t >> 16) * cr) >> 8; outG = (((t >> 8) & 255) * cg) >> 8; outB = ((t & 255) * cb) >> 8;
-          } else {
-            outR = mulByte(t >> 16, cr); outG = mulByte((t >> 8) & 255, cg); outB = mulByte(t & 255, cb);
-          }
-        }
-      }
-      if constexpr (kBlend) {
-        dst[i] = blend565(dst[i], outR, outG, outB, ca);
-      } else if constexpr (kTex == Texturing::kReplace) {
-        dst[i] = out565;
-      } else {
-        dst[i] = pack565(outR, outG, outB);
+        dst[i] = pack565(clampByte32(r), clampByte32(g), clampByte32(b));
       }
       depth[i] = z;
     }
     w += wStep;
-    if constexpr (kShade == Shading::kSmooth) { r += rS; g += gS; b += bS; a += aS; }
-    if constexpr (kTextured && !kPersp) { u += uS; v += vS; }
-    if constexpr (kTextured && kPersp) { tu += tuS; tv += tvS; --segLeft; }
+    r += rS; g += gS; b += bS;
   }
+}
+
+#if defined(QUANDRIX_SIMD_SPANS)
+[[gnu::noinline]] void drawLongSmoothSpan(const SpanContext& c, std::uint16_t* dst, std::uint32_t* depth,
+                                          std::int64_t px, std::int64_t pxEnd, std::int64_t row) {
+  smoothSpanPixels<true>(c, dst, depth, px, pxEnd, row);
+}
+#endif
+
+// The short spans' loop calls nothing, so it saves no registers.
+void drawSmoothSpan(const SpanContext& c, std::uint16_t* dst, std::uint32_t* depth, std::int64_t px,
+                    std::int64_t pxEnd, std::int64_t row) {
+#if defined(QUANDRIX_SIMD_SPANS)
+  if (pxEnd - px >= kSmoothRunMin) {
+    drawLongSmoothSpan(c, dst, depth, px, pxEnd, row);
+    return;
+  }
+#endif
+  smoothSpanPixels<false>(c, dst, depth, px, pxEnd, row);
 }
 
 using SpanFn = void (*)(const SpanContext&, std::uint16_t*, std::uint32_t*, std::int64_t,
@@ -205,13 +366,19 @@ SpanFn pickTexture(Texturing t, bool mask, bool blend, bool persp) {
     case Texturing::kModulate: return pickMask<S, Texturing::kModulate>(mask, blend, persp);
     case Texturing::kModulateFast: return pickMask<S, Texturing::kModulateFast>(mask, blend, persp);
     case Texturing::kReplace: return pickMask<S, Texturing::kReplace>(mask, blend, persp);
-    default: return pickBlend<S, Texturing::kNone, false>(blend, false);
+    default:
+      if (S == Shading::kSmooth && !blend) return drawSmoothSpan;
+      return pickBlend<S, Texturing::kNone, false>(blend, false);
   }
 }
 
 }  // namespace
 
 void rasterizeTriangle(const FrameTriangle& tri, const RenderTarget& target) {
+  if (target.path == RasterPath::kReference) {
+    rasterizeTriangleReference(tri, target);
+    return;
+  }
   if (target.x0 >= target.x1 || target.y0 >= target.y1) return;
   SpanContext c;
   c.tri = &tri;
@@ -225,37 +392,38 @@ void rasterizeTriangle(const FrameTriangle& tri, const RenderTarget& target) {
   const std::int64_t area2 = s.dx1 * s.dy2 - s.dx2 * s.dy1;
   if (area2 <= 0) return;  // the frame stores triangles turned to positive area
 
-  // Sort by y (then x) so each edge is walked top to bottom the same way from
-  // both triangles that share it.
-  const ScreenVertex* t = &p0;
-  const ScreenVertex* m = &p1;
-  const ScreenVertex* bt = &p2;
+  const std::int32_t minX = std::min({p0.x, p1.x, p2.x}), maxX = std::max({p0.x, p1.x, p2.x});
+  // Order by y (then x) so each edge is walked top to bottom the same way
+  // from both triangles that share it. The area is positive, so the vertices
+  // run one way round: after the top one, whichever of the other two comes
+  // first round is the bottom one exactly when the middle one lies left of
+  // the long edge (no cross product needed).
   auto above = [](const ScreenVertex* a, const ScreenVertex* b) {
     return a->y < b->y || (a->y == b->y && a->x < b->x);
   };
-  if (above(m, t)) std::swap(m, t);
-  if (above(bt, m)) std::swap(bt, m);
-  if (above(m, t)) std::swap(m, t);
-  // Rows whose centre lies in [top, bottom).
-  auto firstRow = [](std::int64_t y) { return ceilDiv(y - kSubPixel / 2, kSubPixel); };
-  std::int64_t rowTop = firstRow(t->y), rowMid = firstRow(m->y), rowBot = firstRow(bt->y);
-  // Is the middle vertex left of the long edge?
-  const std::int64_t side = (std::int64_t{bt->x} - t->x) * (std::int64_t{m->y} - t->y) -
-                            (std::int64_t{m->x} - t->x) * (std::int64_t{bt->y} - t->y);
-  const bool midLeft = side > 0;
+  const ScreenVertex* t = &p0;  // then after, then before, round the triangle
+  const ScreenVertex* after = &p1;
+  const ScreenVertex* before = &p2;
+  if (above(&p1, &p0)) { t = &p1; after = &p2; before = &p0; }
+  if (above(&p2, t)) { t = &p2; after = &p0; before = &p1; }
+  const bool midLeft = above(before, after);
+  const ScreenVertex* const m = midLeft ? before : after;
+  const ScreenVertex* const bt = midLeft ? after : before;
+  const std::int32_t minY = t->y, maxY = bt->y;
+  // Rows (columns) whose centre lies in [min, max): ceil((v - 1/2) / 1).
+  auto firstCentre = [](std::int64_t v) { return (v - kSubPixel / 2 + kSubPixel - 1) >> kSubPixelBits; };
+  const std::int64_t rowTop = firstCentre(minY), rowBot = firstCentre(maxY);
 
   // Nothing to do for a triangle that covers no pixel centre of the scissor:
   // many of a dense model's triangles; skip them before any set-up.
-  {
-    const std::int64_t minX = std::min({std::int64_t{p0.x}, std::int64_t{p1.x}, std::int64_t{p2.x}});
-    const std::int64_t maxX = std::max({std::int64_t{p0.x}, std::int64_t{p1.x}, std::int64_t{p2.x}});
-    std::int64_t c0 = ceilDiv(minX - kSubPixel / 2, kSubPixel), c1 = ceilDiv(maxX - kSubPixel / 2, kSubPixel);
-    if (c0 < target.x0) c0 = target.x0;
-    if (c1 > target.x1) c1 = target.x1;
-    const std::int64_t r0 = rowTop < target.y0 ? target.y0 : rowTop;
-    const std::int64_t r1 = rowBot > target.y1 ? target.y1 : rowBot;
-    if (c0 >= c1 || r0 >= r1) return;
-  }
+  std::int64_t c0 = firstCentre(minX), c1 = firstCentre(maxX);
+  if (c0 < target.x0) c0 = target.x0;
+  if (c1 > target.x1) c1 = target.x1;
+  const std::int64_t firstRowAll = rowTop < target.y0 ? target.y0 : rowTop;
+  const std::int64_t lastRowAll = rowBot > target.y1 ? target.y1 : rowBot;
+  if (c0 >= c1 || firstRowAll >= lastRowAll) return;
+  target.depth->markDrawn(static_cast<std::int32_t>(c0), static_cast<std::int32_t>(firstRowAll),
+                          static_cast<std::int32_t>(c1), static_cast<std::int32_t>(lastRowAll));
   s.reciprocal = (std::int64_t{1} << 62) / area2;  // only for triangles that draw
   const bool textured = tri.texturing != Texturing::kNone && tri.texture != nullptr &&
                         tri.texture->hasImage();
@@ -294,18 +462,21 @@ void rasterizeTriangle(const FrameTriangle& tri, const RenderTarget& target) {
     c.u0 = p0.u;
     c.v0 = p0.v;
   }
-  const bool mask = textured && TextureSampler(tri.texture).repeatsByMask();
-  const SpanFn span = tri.shading == Shading::kSmooth
-                          ? pickTexture<Shading::kSmooth>(texturing, mask, tri.blend, persp)
-                          : pickTexture<Shading::kFlat>(texturing, mask, tri.blend, persp);
+  // The models' kind of triangle picks its span without the mode switch.
+  const bool smoothOpaque = tri.shading == Shading::kSmooth && !textured && !tri.blend;
+  SpanFn span = drawSmoothSpan;
+  if (!smoothOpaque) {
+    const bool mask = textured && TextureSampler(tri.texture).repeatsByMask();
+    span = tri.shading == Shading::kSmooth ? pickTexture<Shading::kSmooth>(texturing, mask, tri.blend, persp)
+                                           : pickTexture<Shading::kFlat>(texturing, mask, tri.blend, persp);
+  }
+
+  const std::int64_t rowMid = firstCentre(m->y);
 
   // The long edge runs top to bottom and is walked once for both halves.
-  const std::int64_t firstRowAll = rowTop < target.y0 ? target.y0 : rowTop;
-  const std::int64_t lastRowAll = rowBot > target.y1 ? target.y1 : rowBot;
-  if (firstRowAll >= lastRowAll) return;
   EdgeWalk longEdge;
   longEdge.start(t->x, t->y, bt->x, bt->y, firstRowAll);
-  auto runRows = [&](const ScreenVertex* a, const ScreenVertex* b, std::int64_t r0, std::int64_t r1) {
+  auto runRows = [&](const ScreenVertex* a, const ScreenVertex* b, std::int64_t r0, std::int64_t r1, auto&& span) {
     const std::int64_t start = r0 < target.y0 ? target.y0 : r0;
     const std::int64_t end = r1 > target.y1 ? target.y1 : r1;
     if (start >= end) return;
@@ -325,8 +496,25 @@ void rasterizeTriangle(const FrameTriangle& tri, const RenderTarget& target) {
       right.next();
     }
   };
-  runRows(t, m, rowTop, rowMid);
-  runRows(m, bt, rowMid, rowBot);
+  if (smoothOpaque) {
+    // The models' span, drawn in the row loop: their spans average under two
+    // pixels, so a call per span costs about as much as its pixels.
+    auto smooth = [&c](const SpanContext&, std::uint16_t* dst, std::uint32_t* depth, std::int64_t px,
+                       std::int64_t pxEnd, std::int64_t row) {
+#if defined(QUANDRIX_SIMD_SPANS)
+      if (pxEnd - px >= kSmoothRunMin) {
+        drawLongSmoothSpan(c, dst, depth, px, pxEnd, row);
+        return;
+      }
+#endif
+      smoothSpanPixels<false>(c, dst, depth, px, pxEnd, row);
+    };
+    runRows(t, m, rowTop, rowMid, smooth);
+    runRows(m, bt, rowMid, rowBot, smooth);
+    return;
+  }
+  runRows(t, m, rowTop, rowMid, span);
+  runRows(m, bt, rowMid, rowBot, span);
 }
 
 }  // namespace engine

@@ -11,14 +11,20 @@
 
 namespace engine {
 
+// Which rasteriser draws the frame. Both give the same pixels; the reference
+// is the plain scalar code the fast one is checked against.
+enum class RasterPath : std::uint8_t { kFast, kReference };
+
 struct RenderTarget {
   std::uint8_t* pixels;  // RGB565, row 0 first
   std::int32_t pitch;    // bytes per row
   DepthBuffer* depth;    // same size as the destination
   // The scissor: the clip rectangle within the destination, x0 <= x < x1.
   std::int32_t x0, y0, x1, y1;
+  RasterPath path = RasterPath::kFast;
 };
 
+// Draws with the target's path.
 void rasterizeTriangle(const FrameTriangle& triangle, const RenderTarget& target);
 
 }  // namespace engine

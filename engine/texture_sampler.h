@@ -40,6 +40,14 @@ class TextureSampler {
     return t_ != nullptr && t_->wrapS == WRAP_REPEAT && t_->wrapT == WRAP_REPEAT && t_->maskS != 0 &&
            t_->maskT != 0;
   }
+  // What a kernel needs to sample a repeatsByMask() image itself.
+  struct RepeatImage {
+    const std::uint32_t* rgb;
+    std::int32_t maskS, maskT, widthShift;  // width = 1 << widthShift
+  };
+  RepeatImage repeatImage() const {
+    return {t_->rgb, t_->maskS, t_->maskT, __builtin_ctz(static_cast<std::uint32_t>(t_->width))};
+  }
   [[gnu::always_inline]] std::uint32_t repeatRgb(std::int32_t u, std::int32_t v) const {
     return t_->rgb[((v >> 16) & t_->maskT) * t_->width + ((u >> 16) & t_->maskS)];
   }

@@ -1,0 +1,76 @@
+// Perspective-correct texture coordinates along a span, in segments: exact
+// at both ends of a segment (one division each for u and v), stepped linearly
+// in between. A segment is as long as the chord stays within kChordError of
+// the true curve, up to kLongestSegment pixels, so the sampled coordinate is
+// never more than that from the exact one, wherever the texture is minified.
+// Both rasteriser paths use this one rule, so they agree bit for bit.
+#pragma once
+
+#include <cstdint>
+
+#include "fixed_math.h"
+
+namespace engine {
+
+inline constexpr int kLongestSegment = 16;
+// Largest distance between chord and curve, 16.16 texels (1/32 texel).
+inline constexpr std::int64_t kChordError = 1 << 11;
+
+// The interpolants at one pixel: u and v relative to the triangle's first
+// vertex, times a normalised 1/Z (uz, vz), and that 1/Z (wn), each with
+// `frac` extra fraction bits; and their steps per pixel.
+struct PerspectivePlanes {
+  std::int64_t uz, vz, wn;
+  std::int64_t uzStep, vzStep, wnStep;
+  std::int32_t u0, v0;  // the first vertex's u, v (16.16 texels)
+};
+
+// A segment's start and its step per pixel, 16.16 texels.
+struct PerspectiveSegment {
+  std::int64_t u, v, uStep, vStep;
+  std::int64_t length;  // pixels, at least 1
+};
+
+template <int kFrac>
+[[gnu::always_inline]] inline std::int32_t perspectiveCoord(std::int64_t numer, std::int64_t wn,
+                                                            std::int32_t origin) {
+  const std::int64_t den = wn >> kFrac;
+  if (den <= 0) return origin;
+  return clampToInt32(origin + numer / den);
+}
+
+// The segment that starts at the planes' pixel, at most `remaining` pixels.
+// Both ends lie inside the triangle, where 1/Z is positive.
+template <int kFrac>
+inline PerspectiveSegment perspectiveSegment(const PerspectivePlanes& p, std::int64_t remaining) {
+  PerspectiveSegment s;
+  s.u = perspectiveCoord<kFrac>(p.uz, p.wn, p.u0);
+  s.v = perspectiveCoord<kFrac>(p.vz, p.wn, p.v0);
+  s.uStep = s.vStep = 0;
+  std::int64_t last = (remaining < kLongestSegment ? remaining : kLongestSegment) - 1;
+  const std::int64_t w0 = p.wn >> kFrac;
+  while (last > 0) {
+    const std::int64_t wn = p.wn + p.wnStep * last;
+    const std::int32_t eu = perspectiveCoord<kFrac>(p.uz + p.uzStep * last, wn, p.u0);
+    const std::int32_t ev = perspectiveCoord<kFrac>(p.vz + p.vzStep * last, wn, p.v0);
+    const std::int64_t du = eu - s.u, dv = ev - s.v;
+    // Between exact ends the chord is off the curve by at most
+    // |du| |dw| / (4 min(w)), w the 1/Z at the ends.
+    const std::int64_t w1 = wn >> kFrac;
+    // |du|, |dv| < 2^32 and 1/Z < 2^29 inside the triangle: 64 bits hold it.
+    const std::uint64_t au = static_cast<std::uint64_t>(du < 0 ? -du : du);
+    const std::uint64_t av = static_cast<std::uint64_t>(dv < 0 ? -dv : dv);
+    const std::uint64_t dw = static_cast<std::uint64_t>(w1 > w0 ? w1 - w0 : w0 - w1);
+    const std::uint64_t wmin = static_cast<std::uint64_t>(w1 < w0 ? w1 : w0);
+    if (last == 1 || (au > av ? au : av) * dw <= static_cast<std::uint64_t>(4 * kChordError) * wmin) {
+      s.uStep = du / last;
+      s.vStep = dv / last;
+      break;
+    }
+    last /= 2;  // halves the chord's error about fourfold
+  }
+  s.length = last + 1;
+  return s;
+}
+
+}  // namespace engine

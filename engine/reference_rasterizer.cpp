@@ -1,0 +1,319 @@
+// The reference rasteriser: the plain scalar edge walk and span loops that
+// every faster path must match pixel for pixel (tests render through both).
+#include "reference_rasterizer.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "blending.h"
+#include "fixed_math.h"
+#include "perspective_segment.h"
+#include "texture_sampler.h"
+
+namespace engine {
+namespace {
+
+constexpr int kFrac = 16;            // extra fraction bits of the interpolants
+constexpr int kDepthShift = 19;      // w with kFrac bits -> 32-bit depth
+
+// A value that varies linearly across the screen: a + gx*(x - x0) + gy*(y - y0)
+// with x, y in 1/16 pixel, kept with kFrac extra fraction bits.
+struct Plane {
+  std::int64_t base;  // at vertex 0, with kFrac bits
+  std::int64_t gx;    // per 1/16 pixel, with kFrac bits
+  std::int64_t gy;
+  std::int64_t at(std::int64_t dx, std::int64_t dy) const { return base + gx * dx + gy * dy; }
+};
+
+struct Setup {
+  std::int64_t x0, y0;     // vertex 0, 1/16 pixel
+  std::int64_t dx1, dy1, dx2, dy2;
+  std::int64_t reciprocal; // 2^62 / area2
+  Plane make(std::int64_t a0, std::int64_t a1, std::int64_t a2) const {
+    // Attributes stay below 2^40 and guard-band positions below 2^21, so the
+    // numerators fit 64 bits; only the product with the reciprocal needs 128.
+    const std::int64_t d1 = a1 - a0, d2 = a2 - a0;
+    const std::int64_t nx = d1 * dy2 - d2 * dy1;
+    const std::int64_t ny = d2 * dx1 - d1 * dx2;
+    Plane p;
+    p.base = a0 * (std::int64_t{1} << kFrac);
+    p.gx = static_cast<std::int64_t>((__int128{nx} * reciprocal) >> (62 - kFrac));
+    p.gy = static_cast<std::int64_t>((__int128{ny} * reciprocal) >> (62 - kFrac));
+    return p;
+  }
+};
+
+// One edge walked down the rows: the first pixel whose centre is at or right
+// of the edge. The edge's x at each row centre is stepped in 32.32 fixed point
+// from its top end; both triangles that share an edge walk it from the same
+// ends in the same way, so they agree on every row's boundary pixel.
+struct EdgeWalk {
+  // Guard-band positions stay below 2^21 in magnitude, so |x| and the slope
+  // times the rows walked stay below 2^60: 64 bits hold them exactly.
+  std::int64_t x;     // (edge x - 1/2 pixel) in 1/16 pixel, 32 fraction bits
+  std::int64_t step;  // per row
+  std::int64_t pixel() const {
+    // ceil(x / 16): the first centre at or right of the edge.
+    return (x + ((std::int64_t{kSubPixel} << 32) - 1)) >> (32 + kSubPixelBits);
+  }
+  void start(std::int64_t xa, std::int64_t ya, std::int64_t xb, std::int64_t yb, std::int64_t row) {
+    const std::int64_t dy = yb - ya;
+    const std::int64_t slope = ((xb - xa) * (std::int64_t{1} << 32)) / dy;
+    const std::int64_t yc = row * kSubPixel + kSubPixel / 2;
+    x = (xa - kSubPixel / 2) * (std::int64_t{1} << 32) + (yc - ya) * slope;
+    step = slope * kSubPixel;
+  }
+  void next() { x += step; }
+};
+
+struct SpanContext {
+  const FrameTriangle* tri;
+  Setup setup;
+  Plane w, r, g, b, a, u, v;
+  // Perspective: u, v relative to vertex 0, multiplied by a normalised w.
+  Plane wn, uz, vz;
+  std::int32_t u0, v0;
+};
+
+inline std::uint32_t clampByte(std::int64_t v) {
+  v >>= kFrac;
+  return v < 0 ? 0u : (v > 255 ? 255u : static_cast<std::uint32_t>(v));
+}
+
+template <Shading kShade, Texturing kTex, bool kBlend, bool kPersp, bool kMask>
+void drawSpan(const SpanContext& c, std::uint16_t* dst, std::uint32_t* depth, std::int64_t px,
+              std::int64_t pxEnd, std::int64_t row) {
+  const Setup& s = c.setup;
+  const std::int64_t dx = px * kSubPixel + kSubPixel / 2 - s.x0;
+  const std::int64_t dy = row * kSubPixel + kSubPixel / 2 - s.y0;
+  const std::int64_t step = kSubPixel;
+  std::int64_t w = c.w.at(dx, dy);
+  const std::int64_t wStep = c.w.gx * step;
+  std::int64_t r = 0, g = 0, b = 0, a = 0, rS = 0, gS = 0, bS = 0, aS = 0;
+  std::uint32_t fr = c.tri->flat[0], fg = c.tri->flat[1], fb = c.tri->flat[2], fa = c.tri->flat[3];
+  if constexpr (kShade == Shading::kSmooth) {
+    r = c.r.at(dx, dy); rS = c.r.gx * step;
+    g = c.g.at(dx, dy); gS = c.g.gx * step;
+    b = c.b.at(dx, dy); bS = c.b.gx * step;
+    if constexpr (kBlend) { a = c.a.at(dx, dy); aS = c.a.gx * step; }
+  }
+  constexpr bool kTextured = kTex != Texturing::kNone;
+  std::int64_t u = 0, v = 0, uS = 0, vS = 0;
+  std::int64_t wn = 0, uz = 0, vz = 0, wnS = 0, uzS = 0, vzS = 0;
+  std::int32_t segLeft = 0;
+  if constexpr (kTextured && !kPersp) {
+    u = c.u.at(dx, dy); uS = c.u.gx * step;
+    v = c.v.at(dx, dy); vS = c.v.gx * step;
+  }
+  if constexpr (kTextured && kPersp) {
+    wn = c.wn.at(dx, dy); wnS = c.wn.gx * step;
+    uz = c.uz.at(dx, dy); uzS = c.uz.gx * step;
+    vz = c.vz.at(dx, dy); vzS = c.vz.gx * step;
+  }
+  std::int64_t tu = 0, tv = 0, tuS = 0, tvS = 0;
+  const TextureSampler samplerStorage(kTextured ? c.tri->texture : nullptr);
+  const TextureSampler* sampler = &samplerStorage;
+
+  for (; px < pxEnd; ++px) {
+    if constexpr (kTextured && kPersp) {
+      if (segLeft == 0) {
+        const PerspectiveSegment seg =
+            perspectiveSegment<kFrac>({uz, vz, wn, uzS, vzS, wnS, c.u0, c.v0}, pxEnd - px);
+        tu = seg.u; tv = seg.v; tuS = seg.uStep; tvS = seg.vStep;
+        uz += uzS * seg.length; vz += vzS * seg.length; wn += wnS * seg.length;
+        segLeft = static_cast<std::int32_t>(seg.length);
+      }
+    }
+    const std::uint32_t z = static_cast<std::uint32_t>(w >> kDepthShift);
+    const std::size_t i = static_cast<std::size_t>(px);
+    if (z > depth[i]) {
+      std::uint32_t cr, cg, cb, ca;
+      if constexpr (kShade == Shading::kSmooth) {
+        cr = clampByte(r); cg = clampByte(g); cb = clampByte(b); ca = clampByte(a);
+      } else {
+        cr = fr; cg = fg; cb = fb; ca = fa;
+      }
+      std::uint32_t outR = cr, outG = cg, outB = cb;
+      std::uint16_t out565 = 0;
+      if constexpr (kTextured) {
+        const std::int32_t su = static_cast<std::int32_t>(kPersp ? tu : u >> kFrac);
+        const std::int32_t sv = static_cast<std::int32_t>(kPersp ? tv : v >> kFrac);
+        if constexpr (kTex == Texturing::kReplace) {
+          if constexpr (kBlend) {
+            const std::uint32_t t = kMask ? sampler->repeatRgb(su, sv) : sampler->rgb(su, sv);
+            outR = t >> 16; outG = (t >> 8) & 255; outB = t & 255;
+          } else {
+            out565 = kMask ? sampler->repeatRgb565(su, sv) : sampler->rgb565(su, sv);
+          }
+        } else {
+          const std::uint32_t t = kMask ? sampler->repeatRgb(su, sv) : sampler->rgb(su, sv);
+          if constexpr (kTex == Texturing::kModulateFast) {
+            outR = ((t >> 16) * cr) >> 8; outG = (((t >> 8) & 255) * cg) >> 8; outB = ((t & 255) * cb) >> 8;
+          } else {
+            outR = mulByte(t >> 16, cr); outG = mulByte((t >> 8) & 255, cg); outB = mulByte(t & 255, cb);
+          }
+        }
+      }
+      if constexpr (kBlend) {
+        dst[i] = blend565(dst[i], outR, outG, outB, ca);
+      } else if constexpr (kTex == Texturing::kReplace) {
+        dst[i] = out565;
+      } else {
+        dst[i] = pack565(outR, outG, outB);
+      }
+      depth[i] = z;
+    }
+    w += wStep;
+    if constexpr (kShade == Shading::kSmooth) { r += rS; g += gS; b += bS; a += aS; }
+    if constexpr (kTextured && !kPersp) { u += uS; v += vS; }
+    if constexpr (kTextured && kPersp) { tu += tuS; tv += tvS; --segLeft; }
+  }
+}
+
+using SpanFn = void (*)(const SpanContext&, std::uint16_t*, std::uint32_t*, std::int64_t,
+                        std::int64_t, std::int64_t);
+
+template <Shading S, Texturing T, bool M>
+SpanFn pickBlend(bool blend, bool persp) {
+  if (blend) return persp ? drawSpan<S, T, true, true, M> : drawSpan<S, T, true, false, M>;
+  return persp ? drawSpan<S, T, false, true, M> : drawSpan<S, T, false, false, M>;
+}
+
+template <Shading S, Texturing T>
+SpanFn pickMask(bool mask, bool blend, bool persp) {
+  return mask ? pickBlend<S, T, true>(blend, persp) : pickBlend<S, T, false>(blend, persp);
+}
+
+template <Shading S>
+SpanFn pickTexture(Texturing t, bool mask, bool blend, bool persp) {
+  switch (t) {
+    case Texturing::kModulate: return pickMask<S, Texturing::kModulate>(mask, blend, persp);
+    case Texturing::kModulateFast: return pickMask<S, Texturing::kModulateFast>(mask, blend, persp);
+    case Texturing::kReplace: return pickMask<S, Texturing::kReplace>(mask, blend, persp);
+    default: return pickBlend<S, Texturing::kNone, false>(blend, false);
+  }
+}
+
+}  // namespace
+
+void rasterizeTriangleReference(const FrameTriangle& tri, const RenderTarget& target) {
+  if (target.x0 >= target.x1 || target.y0 >= target.y1) return;
+  SpanContext c;
+  c.tri = &tri;
+  const ScreenVertex& p0 = tri.v[0];
+  const ScreenVertex& p1 = tri.v[1];
+  const ScreenVertex& p2 = tri.v[2];
+  Setup& s = c.setup;
+  s.x0 = p0.x; s.y0 = p0.y;
+  s.dx1 = std::int64_t{p1.x} - p0.x; s.dy1 = std::int64_t{p1.y} - p0.y;
+  s.dx2 = std::int64_t{p2.x} - p0.x; s.dy2 = std::int64_t{p2.y} - p0.y;
+  const std::int64_t area2 = s.dx1 * s.dy2 - s.dx2 * s.dy1;
+  if (area2 <= 0) return;  // the frame stores triangles turned to positive area
+
+  // Sort by y (then x) so each edge is walked top to bottom the same way from
+  // both triangles that share it.
+  const ScreenVertex* t = &p0;
+  const ScreenVertex* m = &p1;
+  const ScreenVertex* bt = &p2;
+  auto above = [](const ScreenVertex* a, const ScreenVertex* b) {
+    return a->y < b->y || (a->y == b->y && a->x < b->x);
+  };
+  if (above(m, t)) std::swap(m, t);
+  if (above(bt, m)) std::swap(bt, m);
+  if (above(m, t)) std::swap(m, t);
+  // Rows whose centre lies in [top, bottom).
+  auto firstRow = [](std::int64_t y) { return ceilDiv(y - kSubPixel / 2, kSubPixel); };
+  std::int64_t rowTop = firstRow(t->y), rowMid = firstRow(m->y), rowBot = firstRow(bt->y);
+  // Is the middle vertex left of the long edge?
+  const std::int64_t side = (std::int64_t{bt->x} - t->x) * (std::int64_t{m->y} - t->y) -
+                            (std::int64_t{m->x} - t->x) * (std::int64_t{bt->y} - t->y);
+  const bool midLeft = side > 0;
+
+  // Nothing to do for a triangle that covers no pixel centre of the scissor:
+  // many of a dense model's triangles; skip them before any set-up.
+  {
+    const std::int64_t minX = std::min({std::int64_t{p0.x}, std::int64_t{p1.x}, std::int64_t{p2.x}});
+    const std::int64_t maxX = std::max({std::int64_t{p0.x}, std::int64_t{p1.x}, std::int64_t{p2.x}});
+    std::int64_t c0 = ceilDiv(minX - kSubPixel / 2, kSubPixel), c1 = ceilDiv(maxX - kSubPixel / 2, kSubPixel);
+    if (c0 < target.x0) c0 = target.x0;
+    if (c1 > target.x1) c1 = target.x1;
+    const std::int64_t r0 = rowTop < target.y0 ? target.y0 : rowTop;
+    const std::int64_t r1 = rowBot > target.y1 ? target.y1 : rowBot;
+    if (c0 >= c1 || r0 >= r1) return;
+    target.depth->markDrawn(static_cast<std::int32_t>(c0), static_cast<std::int32_t>(r0),
+                            static_cast<std::int32_t>(c1), static_cast<std::int32_t>(r1));
+  }
+  s.reciprocal = (std::int64_t{1} << 62) / area2;  // only for triangles that draw
+  const bool textured = tri.texturing != Texturing::kNone && tri.texture != nullptr &&
+                        tri.texture->hasImage();
+  const Texturing texturing = textured ? tri.texturing : Texturing::kNone;
+  const bool persp = textured && tri.perspective && texturing != Texturing::kModulateFast;
+  c.w = s.make(p0.w, p1.w, p2.w);
+  if (tri.shading == Shading::kSmooth) {
+    c.r = s.make(p0.r, p1.r, p2.r);
+    c.g = s.make(p0.g, p1.g, p2.g);
+    c.b = s.make(p0.b, p1.b, p2.b);
+    if (tri.blend) c.a = s.make(p0.a, p1.a, p2.a);  // alpha only matters when blending
+  }
+  if (textured && !persp) {
+    c.u = s.make(p0.u, p1.u, p2.u);
+    c.v = s.make(p0.v, p1.v, p2.v);
+  }
+  if (textured && persp) {
+    std::int64_t wmax = p0.w;
+    if (p1.w > wmax) wmax = p1.w;
+    if (p2.w > wmax) wmax = p2.w;
+    if (wmax <= 0) return;
+    const ScreenVertex* pv[3] = {&p0, &p1, &p2};
+    std::int64_t wn[3], uz[3], vz[3];
+    constexpr std::int64_t kSpan = std::int64_t{1} << 27;  // +-2048 texels across a triangle
+    for (int k = 0; k < 3; ++k) {
+      wn[k] = (pv[k]->w * (std::int64_t{1} << 28)) / wmax;  // w < 2^35
+      std::int64_t du = std::int64_t{pv[k]->u} - p0.u, dv = std::int64_t{pv[k]->v} - p0.v;
+      du = du > kSpan ? kSpan : (du < -kSpan ? -kSpan : du);
+      dv = dv > kSpan ? kSpan : (dv < -kSpan ? -kSpan : dv);
+      uz[k] = (du * wn[k]) >> 16;
+      vz[k] = (dv * wn[k]) >> 16;
+    }
+    c.wn = s.make(wn[0], wn[1], wn[2]);
+    c.uz = s.make(uz[0], uz[1], uz[2]);
+    c.vz = s.make(vz[0], vz[1], vz[2]);
+    c.u0 = p0.u;
+    c.v0 = p0.v;
+  }
+  const bool mask = textured && TextureSampler(tri.texture).repeatsByMask();
+  const SpanFn span = tri.shading == Shading::kSmooth
+                          ? pickTexture<Shading::kSmooth>(texturing, mask, tri.blend, persp)
+                          : pickTexture<Shading::kFlat>(texturing, mask, tri.blend, persp);
+
+  // The long edge runs top to bottom and is walked once for both halves.
+  const std::int64_t firstRowAll = rowTop < target.y0 ? target.y0 : rowTop;
+  const std::int64_t lastRowAll = rowBot > target.y1 ? target.y1 : rowBot;
+  if (firstRowAll >= lastRowAll) return;
+  EdgeWalk longEdge;
+  longEdge.start(t->x, t->y, bt->x, bt->y, firstRowAll);
+  auto runRows = [&](const ScreenVertex* a, const ScreenVertex* b, std::int64_t r0, std::int64_t r1) {
+    const std::int64_t start = r0 < target.y0 ? target.y0 : r0;
+    const std::int64_t end = r1 > target.y1 ? target.y1 : r1;
+    if (start >= end) return;
+    EdgeWalk shortEdge;
+    shortEdge.start(a->x, a->y, b->x, b->y, start);
+    EdgeWalk& left = midLeft ? shortEdge : longEdge;
+    EdgeWalk& right = midLeft ? longEdge : shortEdge;
+    for (std::int64_t row = start; row < end; ++row) {
+      const std::int64_t lx = left.pixel(), rx = right.pixel();
+      const std::int64_t xs = lx < target.x0 ? target.x0 : lx;
+      const std::int64_t xe = rx > target.x1 ? target.x1 : rx;
+      if (xs < xe) {
+        auto* dst = reinterpret_cast<std::uint16_t*>(target.pixels + row * target.pitch);
+        span(c, dst, target.depth->row(static_cast<std::int32_t>(row)), xs, xe, row);
+      }
+      left.next();
+      right.next();
+    }
+  };
+  runRows(t, m, rowTop, rowMid);
+  runRows(m, bt, rowMid, rowBot);
+}
+
+}  // namespace engine

@@ -1,0 +1,255 @@
+// The span kernels for every SIMD target Highway builds, dispatched at run
+// time. Without the library the file is empty and the scalar loops draw.
+#if defined(QUANDRIX_SIMD_SPANS)
+
+#include "span_kernels.h"
+
+#include <vector>
+
+#include "perspective_segment.h"
+
+#undef HWY_TARGET_INCLUDE
+#define HWY_TARGET_INCLUDE "span_kernels.cpp"
+#include "hwy/foreach_target.h"  // IWYU pragma: keep
+#include "hwy/highway.h"
+
+HWY_BEFORE_NAMESPACE();
+namespace engine {
+namespace HWY_NAMESPACE {
+namespace hn = hwy::HWY_NAMESPACE;
+
+// A colour lane stepped in 32 bits (a byte with 16 fraction bits) as a
+// byte, clamped to 0..255 as the scalar spans clamp it.
+template <class D>
+HWY_INLINE hn::Vec<D> toByte(D d, hn::Vec<D> v) {
+  const hn::RebindToSigned<D> di;
+  const auto x = hn::ShiftRight<16>(hn::BitCast(di, v));
+  return hn::BitCast(d, hn::Min(hn::Max(x, hn::Zero(di)), hn::Set(di, 255)));
+}
+
+template <bool kBlend, bool kReplace, bool kAffine, bool kPersp>
+std::int32_t TexturedRunPixels(TexturedRun& p) {
+  const hn::ScalableTag<std::uint32_t> d;
+  const hn::RebindToSigned<decltype(d)> di;
+  const hn::Rebind<std::uint16_t, decltype(d)> d16;
+  using V = hn::Vec<decltype(d)>;
+  const std::int32_t lanes = static_cast<std::int32_t>(hn::Lanes(d));
+  if (p.count < lanes) return 0;
+  const std::uint32_t lanesU = static_cast<std::uint32_t>(lanes);
+  const V k = hn::Iota(d, 0);
+  // Depth: each lane keeps its pixel's w as z * 2^19 + frac with
+  // 0 <= frac < 2^19, so its depth is z; a step adds lanes * w's step to
+  // both parts and carries (no 64-bit lanes).
+  constexpr int kShift = 19;
+  constexpr std::uint32_t kLow = (1u << kShift) - 1;
+  const std::uint32_t q = static_cast<std::uint32_t>(p.wStep >> kShift);
+  const std::uint32_t f = static_cast<std::uint32_t>(p.wStep & kLow);
+  const V low = hn::Set(d, kLow);
+  V frac = hn::Add(hn::Set(d, static_cast<std::uint32_t>(p.w & kLow)), hn::Mul(k, hn::Set(d, f)));
+  V z = hn::Add(hn::Add(hn::Set(d, static_cast<std::uint32_t>(p.w >> kShift)), hn::Mul(k, hn::Set(d, q))),
+                hn::ShiftRight<kShift>(frac));
+  frac = hn::And(frac, low);
+  const V zStep = hn::Set(d, q * lanesU), fracStep = hn::Set(d, f * lanesU);
+  // Colours in wrapped 32 bits, as the scalar loop steps them.
+  V r = hn::Add(hn::Set(d, p.r), hn::Mul(k, hn::Set(d, p.rS)));
+  V g = hn::Add(hn::Set(d, p.g), hn::Mul(k, hn::Set(d, p.gS)));
+  V b = hn::Add(hn::Set(d, p.b), hn::Mul(k, hn::Set(d, p.bS)));
+  V a = hn::Add(hn::Set(d, p.a), hn::Mul(k, hn::Set(d, p.aS)));
+  const V rStep = hn::Set(d, p.rS * lanesU), gStep = hn::Set(d, p.gS * lanesU), bStep = hn::Set(d, p.bS * lanesU),
+          aStep = hn::Set(d, p.aS * lanesU);
+  // Texture coordinates, 16.16; affine ones carry 16 more fraction bits
+  // in uf, vf (below 2^16 between steps) the same way as depth.
+  const V frac16 = hn::Set(d, 0xFFFFu);
+  V u = hn::Zero(d), v = hn::Zero(d), uf = hn::Zero(d), vf = hn::Zero(d);
+  V uStep = hn::Zero(d), vStep = hn::Zero(d), ufStep = hn::Zero(d), vfStep = hn::Zero(d);
+  if constexpr (kAffine) {
+    uf = hn::Add(hn::Set(d, p.uf), hn::Mul(k, hn::Set(d, p.ufS)));
+    vf = hn::Add(hn::Set(d, p.vf), hn::Mul(k, hn::Set(d, p.vfS)));
+    u = hn::Add(hn::Add(hn::Set(d, p.u), hn::Mul(k, hn::Set(d, p.uS))), hn::ShiftRight<16>(uf));
+    v = hn::Add(hn::Add(hn::Set(d, p.v), hn::Mul(k, hn::Set(d, p.vS))), hn::ShiftRight<16>(vf));
+    uf = hn::And(uf, frac16); vf = hn::And(vf, frac16);
+    uStep = hn::Set(d, p.uS * lanesU); vStep = hn::Set(d, p.vS * lanesU);
+    ufStep = hn::Set(d, p.ufS * lanesU); vfStep = hn::Set(d, p.vfS * lanesU);
+  }
+  const V maskS = hn::Set(d, static_cast<std::uint32_t>(p.maskS));
+  const V maskT = hn::Set(d, static_cast<std::uint32_t>(p.maskT));
+  const V byte = hn::Set(d, 255u), half = hn::Set(d, 128u);
+  const int widthShift = p.widthShift;
+  auto mulByte = [&](V x, V y) {  // x * y / 255 rounded, as blending.h
+    const V t = hn::Add(hn::Mul(x, y), half);
+    return hn::ShiftRight<8>(hn::Add(t, hn::ShiftRight<8>(t)));
+  };
+  auto div255 = [&](V x) { return hn::ShiftRight<23>(hn::Mul(x, hn::Set(d, 0x8081u))); };
+  // The pixels i .. i + lanes - 1, then every lane a step on.
+  auto group = [&](std::int32_t i) HWY_ATTR __attribute__((always_inline)) {
+    const V old = hn::LoadU(d, p.depth + i);
+    const auto pass = hn::Gt(z, old);
+    if (!hn::AllFalse(d, pass)) {
+      const V tu = hn::And(hn::ShiftRight<16>(u), maskS);
+      const V tv = hn::And(hn::ShiftRight<16>(v), maskT);
+      const V index = hn::Add(hn::ShiftLeftSame(tv, widthShift), tu);
+      const V t = hn::GatherIndex(d, p.texels, hn::BitCast(di, index));
+      V outR = hn::And(hn::ShiftRight<16>(t), byte);
+      V outG = hn::And(hn::ShiftRight<8>(t), byte);
+      V outB = hn::And(t, byte);
+      if constexpr (!kReplace) {
+        outR = mulByte(outR, toByte(d, r));
+        outG = mulByte(outG, toByte(d, g));
+        outB = mulByte(outB, toByte(d, b));
+      }
+      const V oldPixel = hn::PromoteTo(d, hn::LoadU(d16, p.dst + i));
+      if constexpr (kBlend) {
+        const V ca = toByte(d, a);
+        const V ia = hn::Sub(byte, ca);
+        const V dr5 = hn::And(hn::ShiftRight<11>(oldPixel), hn::Set(d, 31u));
+        const V dg6 = hn::And(hn::ShiftRight<5>(oldPixel), hn::Set(d, 63u));
+        const V db5 = hn::And(oldPixel, hn::Set(d, 31u));
+        const V dr = hn::Or(hn::ShiftLeft<3>(dr5), hn::ShiftRight<2>(dr5));
+        const V dg = hn::Or(hn::ShiftLeft<2>(dg6), hn::ShiftRight<4>(dg6));
+        const V db = hn::Or(hn::ShiftLeft<3>(db5), hn::ShiftRight<2>(db5));
+        outR = div255(hn::Add(hn::Mul(ca, outR), hn::Mul(ia, dr)));
+        outG = div255(hn::Add(hn::Mul(ca, outG), hn::Mul(ia, dg)));
+        outB = div255(hn::Add(hn::Mul(ca, outB), hn::Mul(ia, db)));
+      }
+      const V pixel = hn::Or(hn::Or(hn::ShiftLeft<8>(hn::And(outR, hn::Set(d, 0xF8u))),
+                                    hn::ShiftLeft<3>(hn::And(outG, hn::Set(d, 0xFCu)))),
+                             hn::ShiftRight<3>(outB));
+      const V out = hn::IfThenElse(pass, pixel, oldPixel);
+      hn::StoreU(hn::DemoteTo(d16, hn::BitCast(di, out)), d16, p.dst + i);
+      hn::StoreU(hn::IfThenElse(pass, z, old), d, p.depth + i);
+    }
+    frac = hn::Add(frac, fracStep);
+    z = hn::Add(hn::Add(z, zStep), hn::ShiftRight<kShift>(frac));
+    frac = hn::And(frac, low);
+    r = hn::Add(r, rStep); g = hn::Add(g, gStep); b = hn::Add(b, bStep);
+    if constexpr (kBlend) a = hn::Add(a, aStep);
+    if constexpr (kAffine) {
+      uf = hn::Add(uf, ufStep); vf = hn::Add(vf, vfStep);
+      u = hn::Add(hn::Add(u, uStep), hn::ShiftRight<16>(uf));
+      v = hn::Add(hn::Add(v, vStep), hn::ShiftRight<16>(vf));
+      uf = hn::And(uf, frac16); vf = hn::And(vf, frac16);
+    } else {
+      u = hn::Add(u, uStep); v = hn::Add(v, vStep);
+    }
+  };
+  std::int32_t i = 0;
+  if constexpr (kPersp) {
+    // Segments as the scalar loop cuts them, as long as each is whole SIMD
+    // steps; the first that is not is left to the caller.
+    while (i < p.count) {
+      const PerspectiveSegment seg = perspectiveSegment<kPerspectiveFrac>(
+          {p.uz, p.vz, p.wn, p.uzS, p.vzS, p.wnS, p.u0, p.v0}, p.count - i);
+      if (seg.length % lanes != 0) break;
+      const std::uint32_t su = static_cast<std::uint32_t>(seg.u), sv = static_cast<std::uint32_t>(seg.v);
+      const std::uint32_t suS = static_cast<std::uint32_t>(seg.uStep), svS = static_cast<std::uint32_t>(seg.vStep);
+      u = hn::Add(hn::Set(d, su), hn::Mul(k, hn::Set(d, suS)));
+      v = hn::Add(hn::Set(d, sv), hn::Mul(k, hn::Set(d, svS)));
+      uStep = hn::Set(d, suS * lanesU); vStep = hn::Set(d, svS * lanesU);
+      const std::int32_t end = i + static_cast<std::int32_t>(seg.length);
+      for (; i < end; i += lanes) group(i);
+      p.uz += p.uzS * seg.length; p.vz += p.vzS * seg.length; p.wn += p.wnS * seg.length;
+    }
+  } else {
+    for (; i + lanes <= p.count; i += lanes) group(i);
+  }
+  return i;
+}
+
+std::int32_t DrawTexturedRun(TexturedRun& run, RunKind kind, bool blend, bool perspective) {
+  using Fn = std::int32_t (*)(TexturedRun&);
+  static constexpr Fn kFns[8] = {
+      TexturedRunPixels<false, false, true, false>, TexturedRunPixels<false, false, false, true>,
+      TexturedRunPixels<false, true, true, false>,  TexturedRunPixels<false, true, false, true>,
+      TexturedRunPixels<true, false, true, false>,  TexturedRunPixels<true, false, false, true>,
+      TexturedRunPixels<true, true, true, false>,   TexturedRunPixels<true, true, false, true>};
+  return kFns[(blend ? 4 : 0) + (kind == RunKind::kReplace ? 2 : 0) + (perspective ? 1 : 0)](run);
+}
+
+std::int32_t DrawSmoothRun(const SmoothRun& p) {
+  const hn::ScalableTag<std::uint32_t> d;
+  const hn::RebindToSigned<decltype(d)> di;
+  const hn::Rebind<std::uint16_t, decltype(d)> d16;
+  using V = hn::Vec<decltype(d)>;
+  const std::int32_t lanes = static_cast<std::int32_t>(hn::Lanes(d));
+  if (p.count < lanes) return 0;
+  const V k = hn::Iota(d, 0);
+  constexpr int kShift = 19;  // as in TexturedRunPixels
+  constexpr std::uint32_t kLow = (1u << kShift) - 1;
+  const std::uint32_t q = static_cast<std::uint32_t>(p.wStep >> kShift);
+  const std::uint32_t f = static_cast<std::uint32_t>(p.wStep & kLow);
+  const std::uint32_t lanesU = static_cast<std::uint32_t>(lanes);
+  // Each lane keeps its pixel's w as z * 2^19 + frac, 0 <= frac < 2^19, so
+  // its depth is z; a step adds lanes * w's step to both parts and carries.
+  const V low = hn::Set(d, kLow);
+  V frac = hn::Add(hn::Set(d, static_cast<std::uint32_t>(p.w & kLow)), hn::Mul(k, hn::Set(d, f)));
+  V z = hn::Add(hn::Add(hn::Set(d, static_cast<std::uint32_t>(p.w >> kShift)), hn::Mul(k, hn::Set(d, q))),
+                hn::ShiftRight<kShift>(frac));
+  frac = hn::And(frac, low);
+  const V zStep = hn::Set(d, q * lanesU), fracStep = hn::Set(d, f * lanesU);
+  // Colours in wrapped 32 bits, as the scalar loop steps them.
+  V r = hn::Add(hn::Set(d, p.r), hn::Mul(k, hn::Set(d, p.rS)));
+  V g = hn::Add(hn::Set(d, p.g), hn::Mul(k, hn::Set(d, p.gS)));
+  V b = hn::Add(hn::Set(d, p.b), hn::Mul(k, hn::Set(d, p.bS)));
+  const V rStep = hn::Set(d, p.rS * lanesU), gStep = hn::Set(d, p.gS * lanesU), bStep = hn::Set(d, p.bS * lanesU);
+  std::int32_t i = 0;
+  for (; i + lanes <= p.count; i += lanes) {
+    const V old = hn::LoadU(d, p.depth + i);
+    const auto pass = hn::Gt(z, old);
+    if (!hn::AllFalse(d, pass)) {
+      const V cr = toByte(d, r), cg = toByte(d, g), cb = toByte(d, b);
+      const V pixel = hn::Or(hn::Or(hn::ShiftLeft<8>(hn::And(cr, hn::Set(d, 0xF8u))),
+                                    hn::ShiftLeft<3>(hn::And(cg, hn::Set(d, 0xFCu)))),
+                             hn::ShiftRight<3>(cb));
+      const V oldPixel = hn::PromoteTo(d, hn::LoadU(d16, p.dst + i));
+      const V out = hn::IfThenElse(pass, pixel, oldPixel);
+      hn::StoreU(hn::DemoteTo(d16, hn::BitCast(di, out)), d16, p.dst + i);
+      hn::StoreU(hn::IfThenElse(pass, z, old), d, p.depth + i);
+    }
+    frac = hn::Add(frac, fracStep);
+    z = hn::Add(hn::Add(z, zStep), hn::ShiftRight<kShift>(frac));
+    frac = hn::And(frac, low);
+    r = hn::Add(r, rStep); g = hn::Add(g, gStep); b = hn::Add(b, bStep);
+  }
+  return i;
+}
+
+}  // namespace HWY_NAMESPACE
+}  // namespace engine
+HWY_AFTER_NAMESPACE();
+
+#if HWY_ONCE
+namespace engine {
+HWY_EXPORT(DrawTexturedRun);
+HWY_EXPORT(DrawSmoothRun);
+
+std::int32_t drawSmoothRun(const SmoothRun& run) { return HWY_DYNAMIC_DISPATCH(DrawSmoothRun)(run); }
+
+std::int32_t drawTexturedRun(TexturedRun& run, RunKind kind, bool blend, bool perspective) {
+  return HWY_DYNAMIC_DISPATCH(DrawTexturedRun)(run, kind, blend, perspective);
+}
+
+int spanKernelTargetCount() {
+  hwy::SetSupportedTargetsForTest(0);
+  return static_cast<int>(hwy::SupportedAndGeneratedTargets().size());
+}
+
+const char* useSpanKernelTarget(int i) {
+  hwy::SetSupportedTargetsForTest(0);
+  const std::vector<std::int64_t> targets = hwy::SupportedAndGeneratedTargets();
+  if (i < 0 || static_cast<std::size_t>(i) >= targets.size()) return hwy::TargetName(targets.front());
+  hwy::SetSupportedTargetsForTest(targets[static_cast<std::size_t>(i)]);
+  return hwy::TargetName(targets[static_cast<std::size_t>(i)]);
+}
+}  // namespace engine
+#endif  // HWY_ONCE
+
+#else  // no SIMD spans
+
+#include "span_kernels.h"
+
+namespace engine {
+int spanKernelTargetCount() { return 0; }
+const char* useSpanKernelTarget(int) { return "scalar"; }
+}  // namespace engine
+
+#endif  // QUANDRIX_SIMD_SPANS

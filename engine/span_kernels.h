@@ -1,0 +1,64 @@
+// SIMD kernels for the rasteriser's spans, several pixels a step, built where
+// the Highway library is found (QUANDRIX_SIMD_SPANS) and chosen at run time
+// for the processor. Each gives the same pixels as the scalar span loop.
+#pragma once
+
+#include <cstdint>
+
+namespace engine {
+
+// A run of pixels of a textured span (flat colours step by 0) on a texture
+// repeated by masks (power-of-two sides). Colours clamp to 0..255 in lanes.
+struct TexturedRun {
+  std::uint16_t* dst;     // at the run's first pixel
+  std::uint32_t* depth;
+  std::int32_t count;
+  std::int64_t w, wStep;  // depth plane, 16 extra fraction bits
+  std::uint32_t r, g, b, a, rS, gS, bS, aS;  // bytes with 16 fraction bits
+  // Affine: texture coordinates in 16.16 texels, stepped in 32 bits, and
+  // 16 more fraction bits uf, vf and their steps.
+  std::uint32_t u, v, uS, vS;
+  std::uint32_t uf, vf, ufS, vfS;
+  // Perspective: the planes (as PerspectivePlanes, kPerspectiveFrac extra
+  // bits) at the run's first pixel; the run cuts its own segments and
+  // leaves the planes at its end.
+  std::int64_t uz, vz, wn, uzS, vzS, wnS;
+  std::int32_t u0, v0;
+  const std::uint32_t* texels;               // 0x00RRGGBB
+  std::int32_t maskS, maskT, widthShift;
+};
+
+enum class RunKind : std::uint8_t { kModulate, kReplace };
+
+// The perspective planes' extra fraction bits (the rasteriser's).
+inline constexpr int kPerspectiveFrac = 16;
+
+// Draws the run's first pixels, whole SIMD steps (in perspective: whole
+// segments of whole steps), and returns how many; the caller draws the
+// rest. `blend`: alpha blending.
+std::int32_t drawTexturedRun(TexturedRun& run, RunKind kind, bool blend, bool perspective);
+
+}  // namespace engine
+
+namespace engine {
+
+// A run of pixels of a smooth, untextured, opaque span; colours clamp to
+// 0..255 in lanes.
+struct SmoothRun {
+  std::uint16_t* dst;     // at the run's first pixel
+  std::uint32_t* depth;
+  std::int32_t count;
+  std::int64_t w, wStep;
+  std::uint32_t r, g, b, rS, gS, bS;
+};
+
+// As drawTexturedRun.
+std::int32_t drawSmoothRun(const SmoothRun& run);
+
+// For tests that draw through every kernel variant: how many SIMD targets
+// this build and processor run (0 without SIMD spans), and use only the
+// i-th of them from now on (i < 0: the best one again). Returns its name.
+int spanKernelTargetCount();
+const char* useSpanKernelTarget(int i);
+
+}  // namespace engine
