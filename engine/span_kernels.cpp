@@ -138,7 +138,7 @@ std::int32_t TexturedRunPixels(TexturedRun& p) {
     // from it, so a segment need not be whole SIMD steps. The last pixels,
     // fewer than lanes, are drawn as a group on copies whose extra depths
     // (the largest value) fail the test.
-    constexpr std::int32_t kChunk = 64;
+    constexpr std::int32_t kChunk = 256;
     constexpr std::int32_t kBuffer = kChunk + kLongestSegment + static_cast<std::int32_t>(HWY_LANES(std::uint32_t));
     HWY_ALIGN std::uint32_t ub[kBuffer];
     HWY_ALIGN std::uint32_t vb[kBuffer];
@@ -172,9 +172,11 @@ std::int32_t TexturedRunPixels(TexturedRun& p) {
         if (rest > 0) {
           HWY_ALIGN std::uint32_t zCopy[HWY_LANES(std::uint32_t)];
           HWY_ALIGN std::uint16_t dstCopy[HWY_LANES(std::uint32_t)];
-          for (std::int32_t j = 0; j < lanes; ++j) {
-            zCopy[j] = j < rest ? p.depth[i + j] : UINT32_MAX;
-            dstCopy[j] = j < rest ? p.dst[i + j] : 0;
+          hn::Store(hn::Set(d, UINT32_MAX), d, zCopy);
+          hn::Store(hn::Zero(d16), d16, dstCopy);
+          for (std::int32_t j = 0; j < rest; ++j) {
+            zCopy[j] = p.depth[i + j];
+            dstCopy[j] = p.dst[i + j];
           }
           u = hn::Load(d, ub + whole);
           v = hn::Load(d, vb + whole);
