@@ -80,9 +80,9 @@ std::int32_t TexturedRunPixels(TexturedRun& p) {
     return hn::ShiftRight<8>(hn::Add(t, hn::ShiftRight<8>(t)));
   };
   auto div255 = [&](V x) { return hn::ShiftRight<23>(hn::Mul(x, hn::Set(d, 0x8081u))); };
-  // The pixels i .. i + lanes - 1, then every lane a step on.
-  auto group = [&](std::int32_t i) HWY_ATTR __attribute__((always_inline)) {
-    const V old = hn::LoadU(d, p.depth + i);
+  // The pixels at dstAt, depthAt (lanes of them), then every lane a step on.
+  auto group = [&](std::uint16_t* dstAt, std::uint32_t* depthAt) HWY_ATTR __attribute__((always_inline)) {
+    const V old = hn::LoadU(d, depthAt);
     const auto pass = hn::Gt(z, old);
     if (!hn::AllFalse(d, pass)) {
       const V tu = hn::And(hn::ShiftRight<16>(u), maskS);
@@ -97,7 +97,7 @@ std::int32_t TexturedRunPixels(TexturedRun& p) {
         outG = mulByte(outG, toByte(d, g));
         outB = mulByte(outB, toByte(d, b));
       }
-      const V oldPixel = hn::PromoteTo(d, hn::LoadU(d16, p.dst + i));
+      const V oldPixel = hn::PromoteTo(d, hn::LoadU(d16, dstAt));
       if constexpr (kBlend) {
         const V ca = toByte(d, a);
         const V ia = hn::Sub(byte, ca);
@@ -115,8 +115,8 @@ std::int32_t TexturedRunPixels(TexturedRun& p) {
                                     hn::ShiftLeft<3>(hn::And(outG, hn::Set(d, 0xFCu)))),
                              hn::ShiftRight<3>(outB));
       const V out = hn::IfThenElse(pass, pixel, oldPixel);
-      hn::StoreU(hn::DemoteTo(d16, hn::BitCast(di, out)), d16, p.dst + i);
-      hn::StoreU(hn::IfThenElse(pass, z, old), d, p.depth + i);
+      hn::StoreU(hn::DemoteTo(d16, hn::BitCast(di, out)), d16, dstAt);
+      hn::StoreU(hn::IfThenElse(pass, z, old), d, depthAt);
     }
     frac = hn::Add(frac, fracStep);
     z = hn::Add(hn::Add(z, zStep), hn::ShiftRight<kShift>(frac));
@@ -128,29 +128,75 @@ std::int32_t TexturedRunPixels(TexturedRun& p) {
       u = hn::Add(hn::Add(u, uStep), hn::ShiftRight<16>(uf));
       v = hn::Add(hn::Add(v, vStep), hn::ShiftRight<16>(vf));
       uf = hn::And(uf, frac16); vf = hn::And(vf, frac16);
-    } else {
-      u = hn::Add(u, uStep); v = hn::Add(v, vStep);
-    }
+    }  // perspective coordinates come from the segment buffer
   };
   std::int32_t i = 0;
   if constexpr (kPersp) {
-    // Segments as the scalar loop cuts them, as long as each is whole SIMD
-    // steps; the first that is not is left to the caller.
+    // The segments, cut as the scalar loop cuts them, write each pixel's
+    // texel coordinates into a buffer (a vector store per lanes pixels, as
+    // the scalar loop steps them in wrapped 32 bits); whole groups are drawn
+    // from it, so a segment need not be whole SIMD steps. The last pixels,
+    // fewer than lanes, are drawn as a group on copies whose extra depths
+    // (the largest value) fail the test.
+    constexpr std::int32_t kChunk = 256;
+    constexpr std::int32_t kBuffer = kChunk + kLongestSegment + static_cast<std::int32_t>(HWY_LANES(std::uint32_t));
+    HWY_ALIGN std::uint32_t ub[kBuffer];
+    HWY_ALIGN std::uint32_t vb[kBuffer];
+    std::int32_t filled = 0;  // pixels i .. i + filled - 1 are in the buffer
     while (i < p.count) {
-      const PerspectiveSegment seg = perspectiveSegment<kPerspectiveFrac>(
-          {p.uz, p.vz, p.wn, p.uzS, p.vzS, p.wnS, p.u0, p.v0}, p.count - i);
-      if (seg.length % lanes != 0) break;
-      const std::uint32_t su = static_cast<std::uint32_t>(seg.u), sv = static_cast<std::uint32_t>(seg.v);
-      const std::uint32_t suS = static_cast<std::uint32_t>(seg.uStep), svS = static_cast<std::uint32_t>(seg.vStep);
-      u = hn::Add(hn::Set(d, su), hn::Mul(k, hn::Set(d, suS)));
-      v = hn::Add(hn::Set(d, sv), hn::Mul(k, hn::Set(d, svS)));
-      uStep = hn::Set(d, suS * lanesU); vStep = hn::Set(d, svS * lanesU);
-      const std::int32_t end = i + static_cast<std::int32_t>(seg.length);
-      for (; i < end; i += lanes) group(i);
-      p.uz += p.uzS * seg.length; p.vz += p.vzS * seg.length; p.wn += p.wnS * seg.length;
+      while (filled < kChunk && i + filled < p.count) {
+        const PerspectiveSegment seg = perspectiveSegment<kPerspectiveFrac>(
+            {p.uz, p.vz, p.wn, p.uzS, p.vzS, p.wnS, p.u0, p.v0}, p.count - (i + filled));
+        const std::uint32_t suS = static_cast<std::uint32_t>(seg.uStep), svS = static_cast<std::uint32_t>(seg.vStep);
+        V su = hn::Add(hn::Set(d, static_cast<std::uint32_t>(seg.u)), hn::Mul(k, hn::Set(d, suS)));
+        V sv = hn::Add(hn::Set(d, static_cast<std::uint32_t>(seg.v)), hn::Mul(k, hn::Set(d, svS)));
+        const V suStep = hn::Set(d, suS * lanesU), svStep = hn::Set(d, svS * lanesU);
+        const std::int32_t length = static_cast<std::int32_t>(seg.length);
+        for (std::int32_t o = 0; o < length; o += lanes) {
+          hn::StoreU(su, d, ub + filled + o);
+          hn::StoreU(sv, d, vb + filled + o);
+          su = hn::Add(su, suStep); sv = hn::Add(sv, svStep);
+        }
+        filled += length;
+        p.uz += p.uzS * seg.length; p.vz += p.vzS * seg.length; p.wn += p.wnS * seg.length;
+      }
+      const std::int32_t whole = filled - filled % lanes;
+      for (std::int32_t j = 0; j < whole; j += lanes) {
+        u = hn::Load(d, ub + j);
+        v = hn::Load(d, vb + j);
+        group(p.dst + i + j, p.depth + i + j);
+      }
+      i += whole;
+      const std::int32_t rest = filled - whole;
+      if (i + rest == p.count) {
+        if (rest > 0) {
+          HWY_ALIGN std::uint32_t zCopy[HWY_LANES(std::uint32_t)];
+          HWY_ALIGN std::uint16_t dstCopy[HWY_LANES(std::uint32_t)];
+          hn::Store(hn::Set(d, UINT32_MAX), d, zCopy);
+          hn::Store(hn::Zero(d16), d16, dstCopy);
+          for (std::int32_t j = 0; j < rest; ++j) {
+            zCopy[j] = p.depth[i + j];
+            dstCopy[j] = p.dst[i + j];
+          }
+          u = hn::Load(d, ub + whole);
+          v = hn::Load(d, vb + whole);
+          group(dstCopy, zCopy);
+          for (std::int32_t j = 0; j < rest; ++j) {
+            p.depth[i + j] = zCopy[j];
+            p.dst[i + j] = dstCopy[j];
+          }
+          i += rest;
+        }
+        break;
+      }
+      for (std::int32_t j = 0; j < rest; ++j) {
+        ub[j] = ub[whole + j];
+        vb[j] = vb[whole + j];
+      }
+      filled = rest;
     }
   } else {
-    for (; i + lanes <= p.count; i += lanes) group(i);
+    for (; i + lanes <= p.count; i += lanes) group(p.dst + i, p.depth + i);
   }
   return i;
 }

@@ -33,9 +33,9 @@ enum class RunKind : std::uint8_t { kModulate, kReplace };
 // The perspective planes' extra fraction bits (the rasteriser's).
 inline constexpr int kPerspectiveFrac = 16;
 
-// Draws the run's first pixels, whole SIMD steps (in perspective: whole
-// segments of whole steps), and returns how many; the caller draws the
-// rest. `blend`: alpha blending.
+// Draws the run's first pixels, whole SIMD steps (in perspective: the whole
+// run, once it is at least one step long), and returns how many; the caller
+// draws the rest. `blend`: alpha blending.
 std::int32_t drawTexturedRun(TexturedRun& run, RunKind kind, bool blend, bool perspective);
 
 }  // namespace engine
