@@ -226,6 +226,26 @@ constexpr std::int64_t kSmoothRunMin = 16;
 }
 #endif
 
+// One pixel of a smooth, untextured, opaque triangle, from its planes: for
+// the models' short spans cheaper than a span's set-up of steps and call.
+// Colours only when the depth test passes.
+[[gnu::always_inline]] inline void drawSmoothPixel(const SpanContext& c, std::uint16_t* dst, std::uint32_t* depth,
+                                                   std::int64_t px, std::int64_t row) {
+  const std::int64_t dx = px * kSubPixel + kSubPixel / 2 - c.setup.x0;
+  const std::int64_t dy = row * kSubPixel + kSubPixel / 2 - c.setup.y0;
+  const std::uint32_t z = static_cast<std::uint32_t>(c.w.at(dx, dy) >> kDepthShift);
+  const std::size_t i = static_cast<std::size_t>(px);
+  if (z <= depth[i]) return;
+  const std::uint32_t r = static_cast<std::uint32_t>(c.r.at(dx, dy)), g = static_cast<std::uint32_t>(c.g.at(dx, dy)),
+                      b = static_cast<std::uint32_t>(c.b.at(dx, dy));
+  if (((r | g | b) & 0xFF000000u) == 0) {
+    dst[i] = static_cast<std::uint16_t>(((r >> 8) & 0xF800) | ((g >> 13) & 0x07E0) | (b >> 19));
+  } else {
+    dst[i] = pack565(clampByte32(r), clampByte32(g), clampByte32(b));
+  }
+  depth[i] = z;
+}
+
 // Smooth, untextured and opaque: the models' span. The colours step in 32
 // bits: inside the triangle each is a byte with 16 fraction bits plus a small
 // rounding error, so the wrapped 32-bit sums equal the 64-bit ones. A pixel
@@ -285,6 +305,57 @@ void drawSmoothSpan(const SpanContext& c, std::uint16_t* dst, std::uint32_t* dep
   }
 #endif
   smoothSpanPixels<false>(c, dst, depth, px, pxEnd, row);
+}
+
+// Spans up to this long are drawn a pixel at a time in the row loop
+// (callgrind per frame on the models, 176 x 208: 1 to 15 tried, 4 and 8
+// best, 8 kept for the lit sphere's longer spans).
+constexpr std::int64_t kSmoothPixelsMax = 8;
+
+// Depth and colour planes of a smooth, untextured, opaque triangle.
+inline void setUpSmoothPlanes(SpanContext& c, std::int64_t area2) {
+  Setup& s = c.setup;
+  const FrameTriangle& tri = *c.tri;
+  s.reciprocal = (std::int64_t{1} << 62) / area2;
+  c.w = s.make(tri.v[0].w, tri.v[1].w, tri.v[2].w);
+  c.r = s.make(tri.v[0].r, tri.v[1].r, tri.v[2].r);
+  c.g = s.make(tri.v[0].g, tri.v[1].g, tri.v[2].g);
+  c.b = s.make(tri.v[0].b, tri.v[1].b, tri.v[2].b);
+}
+
+// The rows first..last-1 of a smooth, untextured, opaque triangle (the
+// models'). Many of a dense model's triangles have a pixel centre inside
+// their bounds but none inside the triangle: the planes are set up only once
+// a row has a span. Spans average under two pixels, and up to
+// kSmoothPixelsMax pixels are drawn here one by one, without a call. The
+// short edge changes at row mid.
+[[gnu::noinline]] void drawSmoothRows(SpanContext& c, std::int64_t area2, const RenderTarget& target,
+                                      EdgeWalk longEdge, EdgeWalk shortEdge, const ScreenVertex* m,
+                                      const ScreenVertex* bt, bool midLeft, std::int64_t first, std::int64_t mid,
+                                      std::int64_t last) {
+  EdgeWalk left = midLeft ? shortEdge : longEdge;
+  EdgeWalk right = midLeft ? longEdge : shortEdge;
+  bool planesReady = false;
+  for (std::int64_t row = first; row < last; ++row) {
+    if (row == mid) (midLeft ? left : right).start(m->x, m->y, bt->x, bt->y, row);
+    const std::int64_t lx = left.pixel(), rx = right.pixel();
+    const std::int64_t xs = lx < target.x0 ? target.x0 : lx;
+    const std::int64_t xe = rx > target.x1 ? target.x1 : rx;
+    left.next();
+    right.next();
+    if (xs >= xe) continue;
+    if (!planesReady) {
+      setUpSmoothPlanes(c, area2);
+      planesReady = true;
+    }
+    auto* dst = reinterpret_cast<std::uint16_t*>(target.pixels + row * target.pitch);
+    std::uint32_t* depth = target.depth->row(static_cast<std::int32_t>(row));
+    if (xe - xs <= kSmoothPixelsMax) {
+      for (std::int64_t px = xs; px < xe; ++px) drawSmoothPixel(c, dst, depth, px, row);
+    } else {
+      drawSmoothSpan(c, dst, depth, xs, xe, row);
+    }
+  }
 }
 
 using SpanFn = void (*)(const SpanContext&, std::uint16_t*, std::uint32_t*, std::int64_t,
@@ -365,9 +436,25 @@ void rasterizeTriangle(const FrameTriangle& tri, const RenderTarget& target) {
   if (c0 >= c1 || firstRowAll >= lastRowAll) return;
   target.depth->markDrawn(static_cast<std::int32_t>(c0), static_cast<std::int32_t>(firstRowAll),
                           static_cast<std::int32_t>(c1), static_cast<std::int32_t>(lastRowAll));
-  s.reciprocal = (std::int64_t{1} << 62) / area2;  // only for triangles that draw
   const bool textured = tri.texturing != Texturing::kNone && tri.texture != nullptr &&
                         tri.texture->hasImage();
+  const std::int64_t rowMid = firstCentre(m->y);
+  // The long edge runs top to bottom and is walked once for both halves.
+  EdgeWalk longEdge;
+  longEdge.start(t->x, t->y, bt->x, bt->y, firstRowAll);
+  if (tri.shading == Shading::kSmooth && !textured && !tri.blend) {
+    // The models' kind of triangle. Its first row's short edge: the top one
+    // unless the top half is empty or clipped away.
+    EdgeWalk shortEdge;
+    if (rowMid > firstRowAll) {
+      shortEdge.start(t->x, t->y, m->x, m->y, firstRowAll);
+    } else {
+      shortEdge.start(m->x, m->y, bt->x, bt->y, firstRowAll);
+    }
+    drawSmoothRows(c, area2, target, longEdge, shortEdge, m, bt, midLeft, firstRowAll, rowMid, lastRowAll);
+    return;
+  }
+  s.reciprocal = (std::int64_t{1} << 62) / area2;  // only for triangles that draw
   const Texturing texturing = textured ? tri.texturing : Texturing::kNone;
   const bool persp = textured && tri.perspective && texturing != Texturing::kModulateFast;
   c.w = s.make(p0.w, p1.w, p2.w);
@@ -403,20 +490,11 @@ void rasterizeTriangle(const FrameTriangle& tri, const RenderTarget& target) {
     c.u0 = p0.u;
     c.v0 = p0.v;
   }
-  // The models' kind of triangle picks its span without the mode switch.
-  const bool smoothOpaque = tri.shading == Shading::kSmooth && !textured && !tri.blend;
-  SpanFn span = drawSmoothSpan;
-  if (!smoothOpaque) {
-    const bool mask = textured && TextureSampler(tri.texture).repeatsByMask();
-    span = tri.shading == Shading::kSmooth ? pickTexture<Shading::kSmooth>(texturing, mask, tri.blend, persp)
-                                           : pickTexture<Shading::kFlat>(texturing, mask, tri.blend, persp);
-  }
+  const bool mask = textured && TextureSampler(tri.texture).repeatsByMask();
+  const SpanFn span = tri.shading == Shading::kSmooth
+                          ? pickTexture<Shading::kSmooth>(texturing, mask, tri.blend, persp)
+                          : pickTexture<Shading::kFlat>(texturing, mask, tri.blend, persp);
 
-  const std::int64_t rowMid = firstCentre(m->y);
-
-  // The long edge runs top to bottom and is walked once for both halves.
-  EdgeWalk longEdge;
-  longEdge.start(t->x, t->y, bt->x, bt->y, firstRowAll);
   auto runRows = [&](const ScreenVertex* a, const ScreenVertex* b, std::int64_t r0, std::int64_t r1, auto&& span) {
     const std::int64_t start = r0 < target.y0 ? target.y0 : r0;
     const std::int64_t end = r1 > target.y1 ? target.y1 : r1;
@@ -437,23 +515,6 @@ void rasterizeTriangle(const FrameTriangle& tri, const RenderTarget& target) {
       right.next();
     }
   };
-  if (smoothOpaque) {
-    // The models' span, drawn in the row loop: their spans average under two
-    // pixels, so a call per span costs about as much as its pixels.
-    auto smooth = [&c](const SpanContext&, std::uint16_t* dst, std::uint32_t* depth, std::int64_t px,
-                       std::int64_t pxEnd, std::int64_t row) {
-#if defined(QUANDRIX_SIMD_SPANS)
-      if (pxEnd - px >= kSmoothRunMin) {
-        drawLongSmoothSpan(c, dst, depth, px, pxEnd, row);
-        return;
-      }
-#endif
-      smoothSpanPixels<false>(c, dst, depth, px, pxEnd, row);
-    };
-    runRows(t, m, rowTop, rowMid, smooth);
-    runRows(m, bt, rowMid, rowBot, smooth);
-    return;
-  }
   runRows(t, m, rowTop, rowMid, span);
   runRows(m, bt, rowMid, rowBot, span);
 }

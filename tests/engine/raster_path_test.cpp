@@ -159,7 +159,8 @@ struct EngineCase {
   std::int32_t wrap;  // texture wrap mode (both axes)
   int textureSize;    // square side; 0 for a 12x10 texture (wrapped by division)
   int seed;
-  enum Kind { kRandom, kTiny, kTinyOnGrid, kFan, kNearPlane, kGuardBand, kWrapQuad, kClipRect } kind;
+  enum Kind { kRandom, kTiny, kTinyOnGrid, kSliver, kTinyMesh, kFan, kNearPlane, kGuardBand, kWrapQuad, kClipRect } kind;
+  bool clipped = false;  // drawn inside a clip rectangle (always for kClipRect)
 };
 
 void PrintTo(const EngineCase& c, std::ostream* os) { *os << c.name; }
@@ -237,6 +238,43 @@ class EnginePathTest : public EngineFixture, public ::testing::WithParamInterfac
         }
         break;
       }
+      case EngineCase::kSliver: {
+        // Long triangles under a pixel wide at every angle: rows of one
+        // pixel or none, and spans of every length up to the long runs.
+        std::uniform_real_distribution<double> len(1, 30), angle(0, 2 * M_PI), width(0.02, 0.9), along(0, 1);
+        for (int i = 0; i < 400; ++i) {
+          const double x = sx(rng), y = sy(rng), z = sz(rng), l = len(rng), a = angle(rng), w = width(rng);
+          const double ux = std::cos(a), uy = std::sin(a), t = along(rng) * l;
+          out.push_back(at(rng, x, y, z));
+          out.push_back(at(rng, x + l * ux, y + l * uy, z + 2 * l));
+          out.push_back(at(rng, x + t * ux - w * uy, y + t * uy + w * ux, z + l));
+        }
+        break;
+      }
+      case EngineCase::kTinyMesh: {
+        // A dense mesh past every side of the screen: triangles of one to a
+        // few pixels sharing every edge, with corners at sub-pixel offsets
+        // and some exactly on pixel centres.
+        constexpr int kCols = 70, kRows = 60;
+        std::uniform_int_distribution<int> jitter(-6, 6), onCentre(0, 3);
+        std::vector<Vertex> grid;
+        for (int j = 0; j <= kRows; ++j) {
+          for (int i = 0; i <= kCols; ++i) {
+            double x = -5 + i * 1.5 + jitter(rng) / 16.0, y = -5 + j * 1.5 + jitter(rng) / 16.0;
+            if (onCentre(rng) == 0) { x = std::floor(x) + 0.5; y = std::floor(y) + 0.5; }
+            grid.push_back(at(rng, x, y, 200 + 3 * i + 2 * j));
+          }
+        }
+        auto g = [&](int i, int j) { return grid[static_cast<std::size_t>(j) * (kCols + 1) + i]; };
+        for (int j = 0; j < kRows; ++j) {
+          for (int i = 0; i < kCols; ++i) {
+            for (const Vertex& v : {g(i, j), g(i + 1, j), g(i + 1, j + 1), g(i, j), g(i + 1, j + 1), g(i, j + 1)}) {
+              out.push_back(v);
+            }
+          }
+        }
+        break;
+      }
       case EngineCase::kFan: {
         // Thin triangles sharing every spoke, around an off-centre point.
         const double cx = 41.37, cy = 37.11, r = 36.3;
@@ -287,7 +325,7 @@ class EnginePathTest : public EngineFixture, public ::testing::WithParamInterfac
 };
 
 TEST_P(EnginePathTest, FastPathDrawsTheReferencePixels) {
-  if (GetParam().kind == EngineCase::kClipRect) {
+  if (GetParam().kind == EngineCase::kClipRect || GetParam().clipped) {
     const AEERect clip{13, 9, 51, 37};
     I3D_SetClipRect(i3d, &clip);
   }
@@ -359,6 +397,11 @@ std::vector<EngineCase> engineCases() {
     }
   }
   add("TinyOnGridSmooth", {"", SMOOTH_SHADING, false, false, WRAP_REPEAT, 16, seed++, EngineCase::kTinyOnGrid});
+  add("SliverSmooth", {"", SMOOTH_SHADING, false, false, WRAP_REPEAT, 16, seed++, EngineCase::kSliver});
+  add("SliverSmoothBlended", {"", SMOOTH_SHADING, false, true, WRAP_REPEAT, 16, seed++, EngineCase::kSliver});
+  add("TinyMeshSmooth", {"", SMOOTH_SHADING, false, false, WRAP_REPEAT, 16, seed++, EngineCase::kTinyMesh});
+  add("TinyMeshFlat", {"", FLAT_SHADING, false, false, WRAP_REPEAT, 16, seed++, EngineCase::kTinyMesh});
+  add("ClipRectTinyMeshSmooth", {"", SMOOTH_SHADING, false, false, WRAP_REPEAT, 16, seed++, EngineCase::kTinyMesh, true});
   add("TinyOnGridFlat", {"", FLAT_SHADING, false, false, WRAP_REPEAT, 16, seed++, EngineCase::kTinyOnGrid});
   add("TinyOnGridSmoothTexturePerspective", {"", SMOOTH_TEXTURE_SHADING, true, false, WRAP_REPEAT, 16, seed++, EngineCase::kTinyOnGrid});
   return out;
