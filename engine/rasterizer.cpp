@@ -329,7 +329,7 @@ inline void setUpSmoothPlanes(SpanContext& c, std::int64_t area2) {
 // a row has a span. Spans average under two pixels, and up to
 // kSmoothPixelsMax pixels are drawn here one by one, without a call. The
 // short edge changes at row mid.
-[[gnu::noinline]] void drawSmoothRows(SpanContext& c, std::int64_t area2, const RenderTarget& target,
+[[gnu::noinline]] void drawSmoothRows(SpanContext& c, std::int64_t area2, bool clipX, const RenderTarget& target,
                                       EdgeWalk longEdge, EdgeWalk shortEdge, const ScreenVertex* m,
                                       const ScreenVertex* bt, bool midLeft, std::int64_t first, std::int64_t mid,
                                       std::int64_t last) {
@@ -339,8 +339,11 @@ inline void setUpSmoothPlanes(SpanContext& c, std::int64_t area2) {
   for (std::int64_t row = first; row < last; ++row) {
     if (row == mid) (midLeft ? left : right).start(m->x, m->y, bt->x, bt->y, row);
     const std::int64_t lx = left.pixel(), rx = right.pixel();
-    const std::int64_t xs = lx < target.x0 ? target.x0 : lx;
-    const std::int64_t xe = rx > target.x1 ? target.x1 : rx;
+    std::int64_t xs = lx, xe = rx;
+    if (clipX) {
+      xs = lx < target.x0 ? target.x0 : lx;
+      xe = rx > target.x1 ? target.x1 : rx;
+    }
     left.next();
     right.next();
     if (xs >= xe) continue;
@@ -429,8 +432,13 @@ void rasterizeTriangle(const FrameTriangle& tri, const RenderTarget& target) {
   // Nothing to do for a triangle that covers no pixel centre of the scissor:
   // many of a dense model's triangles; skip them before any set-up.
   std::int64_t c0 = firstCentre(minX), c1 = firstCentre(maxX);
-  if (c0 < target.x0) c0 = target.x0;
-  if (c1 > target.x1) c1 = target.x1;
+  // Every row's span lies within the triangle's columns when it is under
+  // 2^16 sub-pixels tall (the walk's rounding then never moves an edge
+  // across a pixel centre other than one the edge passes exactly), so a
+  // triangle whose columns lie inside the scissor needs no clipping per row.
+  bool clipX = maxY - minY >= (1 << 16);
+  if (c0 < target.x0) { c0 = target.x0; clipX = true; }
+  if (c1 > target.x1) { c1 = target.x1; clipX = true; }
   const std::int64_t firstRowAll = rowTop < target.y0 ? target.y0 : rowTop;
   const std::int64_t lastRowAll = rowBot > target.y1 ? target.y1 : rowBot;
   if (c0 >= c1 || firstRowAll >= lastRowAll) return;
@@ -451,7 +459,7 @@ void rasterizeTriangle(const FrameTriangle& tri, const RenderTarget& target) {
     } else {
       shortEdge.start(m->x, m->y, bt->x, bt->y, firstRowAll);
     }
-    drawSmoothRows(c, area2, target, longEdge, shortEdge, m, bt, midLeft, firstRowAll, rowMid, lastRowAll);
+    drawSmoothRows(c, area2, clipX, target, longEdge, shortEdge, m, bt, midLeft, firstRowAll, rowMid, lastRowAll);
     return;
   }
   s.reciprocal = (std::int64_t{1} << 62) / area2;  // only for triangles that draw

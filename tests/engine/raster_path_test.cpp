@@ -159,7 +159,7 @@ struct EngineCase {
   std::int32_t wrap;  // texture wrap mode (both axes)
   int textureSize;    // square side; 0 for a 12x10 texture (wrapped by division)
   int seed;
-  enum Kind { kRandom, kTiny, kTinyOnGrid, kSliver, kTinyMesh, kFan, kNearPlane, kGuardBand, kWrapQuad, kClipRect } kind;
+  enum Kind { kRandom, kTiny, kTinyOnGrid, kSliver, kTinyMesh, kFan, kNearPlane, kGuardBand, kTallThin, kWrapQuad, kClipRect } kind;
   bool clipped = false;  // drawn inside a clip rectangle (always for kClipRect)
 };
 
@@ -304,6 +304,18 @@ class EnginePathTest : public EngineFixture, public ::testing::WithParamInterfac
           out.push_back(at(rng, sx(rng), sy(rng), sz(rng)));
         }
         break;
+      case EngineCase::kTallThin: {
+        // Triangles thousands of pixels tall within the screen's columns:
+        // the edge walk starts far above the screen.
+        std::uniform_real_distribution<double> far(4000, 40000), x(0, kWidth), d(-3, 3);
+        for (int i = 0; i < 24; ++i) {
+          const double x0 = x(rng), x1 = x(rng);
+          out.push_back(at(rng, x0, -far(rng), sz(rng)));
+          out.push_back(at(rng, x1, kHeight + far(rng), sz(rng)));
+          out.push_back(at(rng, (x0 + x1) / 2 + d(rng), sy(rng), sz(rng)));
+        }
+        break;
+      }
       case EngineCase::kWrapQuad: {
         // A receding quad whose texture coordinates run far past the image.
         auto q = [&](double x, double y, double z, std::uint8_t u, std::uint8_t v) {
@@ -397,13 +409,14 @@ std::vector<EngineCase> engineCases() {
     }
   }
   add("TinyOnGridSmooth", {"", SMOOTH_SHADING, false, false, WRAP_REPEAT, 16, seed++, EngineCase::kTinyOnGrid});
+  add("TinyOnGridFlat", {"", FLAT_SHADING, false, false, WRAP_REPEAT, 16, seed++, EngineCase::kTinyOnGrid});
+  add("TinyOnGridSmoothTexturePerspective", {"", SMOOTH_TEXTURE_SHADING, true, false, WRAP_REPEAT, 16, seed++, EngineCase::kTinyOnGrid});
   add("SliverSmooth", {"", SMOOTH_SHADING, false, false, WRAP_REPEAT, 16, seed++, EngineCase::kSliver});
   add("SliverSmoothBlended", {"", SMOOTH_SHADING, false, true, WRAP_REPEAT, 16, seed++, EngineCase::kSliver});
   add("TinyMeshSmooth", {"", SMOOTH_SHADING, false, false, WRAP_REPEAT, 16, seed++, EngineCase::kTinyMesh});
   add("TinyMeshFlat", {"", FLAT_SHADING, false, false, WRAP_REPEAT, 16, seed++, EngineCase::kTinyMesh});
   add("ClipRectTinyMeshSmooth", {"", SMOOTH_SHADING, false, false, WRAP_REPEAT, 16, seed++, EngineCase::kTinyMesh, true});
-  add("TinyOnGridFlat", {"", FLAT_SHADING, false, false, WRAP_REPEAT, 16, seed++, EngineCase::kTinyOnGrid});
-  add("TinyOnGridSmoothTexturePerspective", {"", SMOOTH_TEXTURE_SHADING, true, false, WRAP_REPEAT, 16, seed++, EngineCase::kTinyOnGrid});
+  add("TallThinSmooth", {"", SMOOTH_SHADING, false, false, WRAP_REPEAT, 16, seed++, EngineCase::kTallThin});
   return out;
 }
 
