@@ -328,7 +328,8 @@ inline void setUpSmoothPlanes(SpanContext& c, std::int64_t area2) {
 // their bounds but none inside the triangle: the planes are set up only once
 // a row has a span. Spans average under two pixels, and up to
 // kSmoothPixelsMax pixels are drawn here one by one, without a call. The
-// short edge changes at row mid.
+// short edge changes at row mid. clipX: a row's span may reach past the
+// scissor's columns (else every span lies within them).
 [[gnu::noinline]] void drawSmoothRows(SpanContext& c, std::int64_t area2, bool clipX, const RenderTarget& target,
                                       EdgeWalk longEdge, EdgeWalk shortEdge, const ScreenVertex* m,
                                       const ScreenVertex* bt, bool midLeft, std::int64_t first, std::int64_t mid,
