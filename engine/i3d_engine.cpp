@@ -300,9 +300,13 @@ int I3DEngine::lightVertices(Vertex* vertices, const std::uint16_t* indices, std
 }
 
 bool I3DEngine::prepareScratch(std::size_t vertices) {
-  if (prepared_.size() >= vertices && lightKeys_.size() >= vertices && coarse_.size() >= vertices) return true;
+  if (prepared_.size() >= vertices && lightKeys_.size() >= vertices && coarse_.size() >= vertices &&
+      centreKeys_.size() >= vertices) {
+    return true;
+  }
   try {
     if (coarse_.size() < vertices) coarse_.resize(vertices);
+    if (centreKeys_.size() < vertices) centreKeys_.resize(vertices);
     if (prepared_.size() < vertices) prepared_.resize(vertices);
     if (lightKeys_.size() < vertices) lightKeys_.resize(vertices);
     if (litColour_.size() < vertices) litColour_.resize(vertices);
@@ -358,7 +362,8 @@ int I3DEngine::draw(const Vertex* vertices, const std::uint16_t* indices,
   const bool cull = state_.cullingMode == 1;
   for (std::uint32_t i = 0; i <= top; ++i) {
     const Vertex& v = vertices[i];
-    clip_.prepare<true>(v.x, v.y, v.z, &prepared_[i]);
+    clip_.prepare(v.x, v.y, v.z, &prepared_[i]);
+    centreKeys_[i] = vertexCentreKey(prepared_[i], i);
     if (cull) coarse_[i] = coarsePoint(v.x, v.y, v.z);
   }
   TriangleStyle style = meshStyle();
@@ -370,12 +375,16 @@ int I3DEngine::draw(const Vertex* vertices, const std::uint16_t* indices,
                                    : coarseListOrientation(primType, indices, triangleCount, coarse_.data())) < 0;
   }
   const PreparedVertex* prepared = prepared_.data();
+  const std::uint64_t* keys = centreKeys_.data();
   auto addList = [&](auto corners) {
     for (std::uint32_t t = 0; t < triangleCount; ++t) {
       std::uint16_t c[3];
       corners(t, c);
+      // Most of a dense mesh holds no pixel centre: that test first, from
+      // the corners' keys alone.
+      if (!coversPixelCentre(keys[c[0]], keys[c[1]], keys[c[2]])) continue;
       const PreparedVertex* p[3] = {&prepared[c[0]], &prepared[c[1]], &prepared[c[2]]};
-      if (!clip_.mayShow(p, style.clockwiseFront)) continue;  // most of a dense mesh
+      if (!clip_.mayShow(p, style.clockwiseFront)) continue;
       CornerAttributes attr[3];
       const CornerAttributes* a[3];
 #pragma GCC unroll 3  // the corners in registers, not a loop
@@ -418,7 +427,7 @@ int I3DEngine::drawModel(const ModelView& model) {
   for (std::uint32_t i = 0; i < d.vertexCount; ++i) {
     std::int32_t x, y, z;
     transform.apply(model.positions[i].x, model.positions[i].y, model.positions[i].z, &x, &y, &z);
-    clip_.prepare<false>(x, y, z, &prepared_[i]);
+    clip_.prepare(x, y, z, &prepared_[i]);
     std::int32_t n[3];
     lightKeys_[i] = lighting_.key(normalTransform.apply(model.normals[i], n) ? n : nullptr);
   }

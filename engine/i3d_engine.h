@@ -87,6 +87,7 @@ class I3DEngine {
   std::vector<PreparedVertex> prepared_;  // grows only, never per frame once warm
   std::vector<LightingStage::LightKey> lightKeys_;  // a model vertex's light
   std::vector<CoarsePoint> coarse_;  // a culled list's positions for its winding
+  std::vector<std::uint64_t> centreKeys_;  // a list vertex's vertexCentreKey
   // A model vertex's lit colour for the group being drawn (stamp = group).
   struct LitColour {
     std::uint8_t rgba[4];
