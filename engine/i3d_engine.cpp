@@ -5,6 +5,7 @@
 #include <new>
 #include <type_traits>
 
+#include "point_kernels.h"
 #include "rasterizer.h"
 #include "transform.h"
 
@@ -256,7 +257,10 @@ int I3DEngine::transformVertices(Vertex* out, const Vector* in, std::uint32_t co
   if (count == 0) return SUCCESS;
   if (out == nullptr || in == nullptr) return EBADPARM;
   const PointTransform transform(state_.modelView);
-  for (std::uint32_t i = 0; i < count; ++i) {
+  // Whole SIMD steps where the matrix needs no clamps; the rest here.
+  const std::uint32_t done =
+      transform.unclamped() ? transformPointRun(transform.matrix(), in, count, out, sizeof(Vertex)) : 0;
+  for (std::uint32_t i = done; i < count; ++i) {
     transform.apply(in[i].x, in[i].y, in[i].z, &out[i].x, &out[i].y, &out[i].z);
   }
   return SUCCESS;

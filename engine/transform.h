@@ -55,6 +55,9 @@ class PointTransform {
       if (bound >= (std::int64_t{1} << 31) - 1) unclamped_ = false;
     }
   }
+  // Whether no row can leave 32 bits for coordinates below 2^29.
+  bool unclamped() const { return unclamped_; }
+  const Matrix& matrix() const { return m_; }
   [[gnu::always_inline]] void apply(std::int32_t x, std::int32_t y, std::int32_t z, std::int32_t* ox,
                                     std::int32_t* oy, std::int32_t* oz) const {
     auto small = [](std::int32_t c) {
