@@ -428,10 +428,19 @@ int I3DEngine::drawModel(const ModelView& model) {
   lighting_.begin(state_);
   const NormalTransform normalTransform(m);
   const PointTransform transform(m);
+  // Eye-space positions first, whole SIMD steps where the matrix needs no
+  // clamps, into the prepared vertices' own x, y, z.
+  static_assert(offsetof(PreparedVertex, x) == 0 && offsetof(PreparedVertex, z) == 8);
+  PreparedVertex* prepared = prepared_.data();
+  const std::uint32_t done = transform.unclamped() ? transformPointRun(m, model.positions, d.vertexCount, prepared,
+                                                                       sizeof(PreparedVertex))
+                                                   : 0;
+  for (std::uint32_t i = done; i < d.vertexCount; ++i) {
+    transform.apply(model.positions[i].x, model.positions[i].y, model.positions[i].z, &prepared[i].x,
+                    &prepared[i].y, &prepared[i].z);
+  }
   for (std::uint32_t i = 0; i < d.vertexCount; ++i) {
-    std::int32_t x, y, z;
-    transform.apply(model.positions[i].x, model.positions[i].y, model.positions[i].z, &x, &y, &z);
-    clip_.prepare(x, y, z, &prepared_[i]);
+    clip_.prepare(prepared[i].x, prepared[i].y, prepared[i].z, &prepared[i]);
     std::int32_t n[3];
     lightKeys_[i] = lighting_.key(normalTransform.apply(model.normals[i], n) ? n : nullptr);
   }
