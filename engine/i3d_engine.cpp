@@ -5,7 +5,7 @@
 #include <new>
 #include <type_traits>
 
-#include "point_kernels.h"
+#include "vertex_kernels.h"
 #include "rasterizer.h"
 #include "transform.h"
 
@@ -293,7 +293,30 @@ int I3DEngine::lightVertices(Vertex* vertices, const std::uint16_t* indices, std
   if (list == nullptr || list->dense) {
     const std::uint32_t end =
         list == nullptr ? vertexCount : std::min<std::uint32_t>(vertexCount, static_cast<std::uint32_t>(list->used.size()));
-    for (std::uint32_t i = 0; i < end; ++i) lightVertex(lighting_, normalTransform, diffuse, normals[i], &vertices[i]);
+    std::uint32_t i = 0;
+    // Keys in lanes, a block at a time, where the normal matrix allows; the
+    // colours from the tables here.
+    LightKeyInputs inputs;
+    if (normalTransform.scaledRows(inputs.rows)) {
+      lighting_.keyDirections(inputs.diffuse, inputs.half);
+      constexpr std::uint32_t kBlock = 256;
+      std::uint32_t keys[2 * kBlock];
+      while (i < end) {
+        const std::uint32_t n = std::min(kBlock, end - i);
+        const std::uint32_t done = lightKeyRun(inputs, normals + i, n, keys);
+        for (std::uint32_t k = 0; k < done; ++k) {
+          Vertex& v = vertices[i + k];
+          LightingStage::store(lighting_.shadePacked(diffuse, {keys[2 * k], keys[2 * k + 1]}), &v.r, &v.g, &v.b);
+        }
+        i += done;
+        if (done == n) continue;
+        if (end - i < 64) break;  // the call's tail (a step is at most 32 normals)
+        // A normal the lanes cannot take: one vertex here, then lanes again.
+        lightVertex(lighting_, normalTransform, diffuse, normals[i], &vertices[i]);
+        ++i;
+      }
+    }
+    for (; i < end; ++i) lightVertex(lighting_, normalTransform, diffuse, normals[i], &vertices[i]);
     return SUCCESS;
   }
   for (const std::uint16_t i : list->used) {
@@ -439,10 +462,20 @@ int I3DEngine::drawModel(const ModelView& model) {
     transform.apply(model.positions[i].x, model.positions[i].y, model.positions[i].z, &prepared[i].x,
                     &prepared[i].y, &prepared[i].z);
   }
+  // Light keys likewise, into lightKeys_ (two words a vertex).
+  static_assert(sizeof(LightingStage::LightKey) == 8 && offsetof(LightingStage::LightKey, ks) == 4);
+  LightKeyInputs inputs;
+  std::uint32_t keyed = 0;
+  if (normalTransform.scaledRows(inputs.rows)) {
+    lighting_.keyDirections(inputs.diffuse, inputs.half);
+    keyed = lightKeyRun(inputs, model.normals, d.vertexCount, reinterpret_cast<std::uint32_t*>(lightKeys_.data()));
+  }
   for (std::uint32_t i = 0; i < d.vertexCount; ++i) {
     clip_.prepare(prepared[i].x, prepared[i].y, prepared[i].z, &prepared[i]);
-    std::int32_t n[3];
-    lightKeys_[i] = lighting_.key(normalTransform.apply(model.normals[i], n) ? n : nullptr);
+    if (i >= keyed) {
+      std::int32_t n[3];
+      lightKeys_[i] = lighting_.key(normalTransform.apply(model.normals[i], n) ? n : nullptr);
+    }
   }
   for (std::uint32_t g = 0; g < d.groupCount; ++g) {
     const ModelFaceGroup& group = d.groups[g];

@@ -53,6 +53,14 @@ class LightingStage {
     }
     return k;
   }
+  // key()'s directions, zero where the lighting has none (a zero direction
+  // gives key()'s zero too): for lanes that make the same keys.
+  void keyDirections(std::int32_t diffuse[3], std::int32_t half[3]) const {
+    for (int k = 0; k < 3; ++k) {
+      diffuse[k] = hasDiffuse_ ? diffuseDir_[k] : 0;
+      half[k] = hasSpecular_ ? half_[k] : 0;
+    }
+  }
   // The diffuse table for base (kept while base and the light colour stay).
   const std::uint32_t* diffuseTable(const Color& base);
   std::uint32_t shadePacked(const std::uint32_t* diffuse, LightKey k) const {

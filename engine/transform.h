@@ -92,6 +92,18 @@ bool transformNormal(const Matrix& m, const VertexNormal& n, std::int32_t out[3]
 class NormalTransform {
  public:
   explicit NormalTransform(const Matrix& m);
+  // The scaled rows in 32 bits, for lanes: false unless the matrix is
+  // uniform and every entry fits.
+  bool scaledRows(std::int32_t rows[3][3]) const {
+    if (!uniform_) return false;
+    for (int r = 0; r < 3; ++r) {
+      for (int c = 0; c < 3; ++c) {
+        if (scaled_[r][c] < INT32_MIN || scaled_[r][c] > INT32_MAX) return false;
+        rows[r][c] = static_cast<std::int32_t>(scaled_[r][c]);
+      }
+    }
+    return true;
+  }
   bool apply(const VertexNormal& n, std::int32_t out[3]) const {
     if (!uniform_) return transformNormal(m_, n, out);
     // (sum of m x n) x inverseScale == sum of (m x inverseScale) x n exactly:
