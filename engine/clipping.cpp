@@ -118,7 +118,7 @@ bool ClipStage::store(const ScreenVertex s[3], const TriangleStyle& style,
 bool ClipStage::addClipped(const PreparedVertex* const p[3], const CornerAttributes* const a[3],
                            const TriangleStyle& style, FrameStore& frame) const {
   std::uint8_t flat[4];
-  flatColour(a, style.shading, flat);
+  flatColour(*a[0], *a[1], *a[2], style.shading, flat);
   const std::uint32_t any = p[0]->outcode | p[1]->outcode | p[2]->outcode;
 
   // Sutherland-Hodgman against each plane a corner lies outside.

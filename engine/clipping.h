@@ -105,11 +105,15 @@ class ClipStage {
   // Inline for a vertex inside every plane (most of them).
   void prepare(std::int32_t x, std::int32_t y, std::int32_t z, PreparedVertex* out) const;
 
-  // Asked before a triangle's colours and texture coordinates are gathered
-  // (after coversPixelCentre of its corners' keys): false when add() would
-  // drop it (wholly outside one plane, or inside every plane with no area or
-  // culled).
-  bool mayShow(const PreparedVertex* const p[3], bool clockwiseFront) const;
+  // For a triangle inside every plane (outcodes all zero): its doubled
+  // signed area when add() would store it, 0 when it has none or is culled.
+  std::int64_t shownArea(const PreparedVertex* const p[3], bool clockwiseFront) const;
+  // Stores a triangle inside every plane with the shownArea() it has;
+  // corner(k, out) writes corner k's texture coordinates and colour. False
+  // when the frame is full.
+  template <typename Corner>
+  bool storeInside(const PreparedVertex* const p[3], std::int64_t area2, const TriangleStyle& style,
+                   FrameStore& store, Corner corner) const;
 
   // Clips, projects, culls and stores one triangle. False when the frame is
   // full. A triangle inside every plane (most of them) is stored here, inline
@@ -119,13 +123,15 @@ class ClipStage {
 
  private:
   // Only flat faces are drawn in their mean colour; smooth ones store zero.
-  static void flatColour(const CornerAttributes* const a[3], Shading shading, std::uint8_t flat[4]) {
+  // From three corners of any kind with r, g, b, a.
+  template <typename C>
+  static void flatColour(const C& c0, const C& c1, const C& c2, Shading shading, std::uint8_t flat[4]) {
     flat[0] = flat[1] = flat[2] = flat[3] = 0;
     if (shading != Shading::kFlat) return;
-    flat[0] = static_cast<std::uint8_t>((a[0]->r + a[1]->r + a[2]->r) / 3);
-    flat[1] = static_cast<std::uint8_t>((a[0]->g + a[1]->g + a[2]->g) / 3);
-    flat[2] = static_cast<std::uint8_t>((a[0]->b + a[1]->b + a[2]->b) / 3);
-    flat[3] = static_cast<std::uint8_t>((a[0]->a + a[1]->a + a[2]->a) / 3);
+    flat[0] = static_cast<std::uint8_t>((c0.r + c1.r + c2.r) / 3);
+    flat[1] = static_cast<std::uint8_t>((c0.g + c1.g + c2.g) / 3);
+    flat[2] = static_cast<std::uint8_t>((c0.b + c1.b + c2.b) / 3);
+    flat[3] = static_cast<std::uint8_t>((c0.a + c1.a + c2.a) / 3);
   }
   // prepare() for a vertex outside the depth range or the guard band.
   void prepareOutside(std::int32_t x, std::int32_t y, std::int32_t z, PreparedVertex* out) const;
@@ -169,18 +175,41 @@ class ClipStage {
   prepareOutside(x, y, z, out);
 }
 
-inline bool ClipStage::mayShow(const PreparedVertex* const p[3], bool clockwiseFront) const {
-  if (empty_) return false;
-  // Most triangles lie inside every plane: that case first.
-  if ((p[0]->outcode | p[1]->outcode | p[2]->outcode) != 0) {
-    return (p[0]->outcode & p[1]->outcode & p[2]->outcode) == 0;  // clipping decides
-  }
-  // The tests store() makes, on the projected corners.
+[[gnu::always_inline]] inline std::int64_t ClipStage::shownArea(const PreparedVertex* const p[3],
+                                                               bool clockwiseFront) const {
+  // store()'s tests, straight from the prepared corners.
   const std::int64_t area2 = (std::int64_t{p[1]->sx} - p[0]->sx) * (std::int64_t{p[2]->sy} - p[0]->sy) -
                              (std::int64_t{p[2]->sx} - p[0]->sx) * (std::int64_t{p[1]->sy} - p[0]->sy);
-  if (area2 == 0) return false;
+  if (area2 == 0) return 0;
   const bool front = ((area2 < 0) != mirrored_) != clockwiseFront;
-  return !cullBack_ || front;
+  return cullBack_ && !front ? 0 : area2;
+}
+
+template <typename Corner>
+[[gnu::always_inline]] inline bool ClipStage::storeInside(const PreparedVertex* const p[3], std::int64_t area2,
+                                                          const TriangleStyle& style, FrameStore& frame,
+                                                          Corner corner) const {
+  FrameTriangle* t = frame.push();
+  if (t == nullptr) return false;
+  // Stored turned to positive area.
+  const int second = area2 > 0 ? 1 : 2;
+  auto put = [&](ScreenVertex& out, int k) {
+    const PreparedVertex& q = *p[k];
+    out.x = q.sx;
+    out.y = q.sy;
+    out.w = q.w;
+    corner(k, out);
+  };
+  put(t->v[0], 0);
+  put(t->v[1], second);
+  put(t->v[2], 3 - second);
+  t->texture = style.texture;
+  t->shading = style.shading;
+  t->texturing = style.texturing;
+  t->blend = style.blend;
+  t->perspective = style.perspective;
+  flatColour(t->v[0], t->v[1], t->v[2], style.shading, t->flat);
+  return true;
 }
 
 [[gnu::always_inline]] inline bool ClipStage::add(const PreparedVertex* const p[3],
@@ -195,30 +224,12 @@ inline bool ClipStage::mayShow(const PreparedVertex* const p[3], bool clockwiseF
   if (area2 == 0) return true;
   const bool front = ((area2 < 0) != mirrored_) != style.clockwiseFront;
   if (cullBack_ && !front) return true;
-  FrameTriangle* t = frame.push();
-  if (t == nullptr) return false;
-  // Stored turned to positive area.
-  const int second = area2 > 0 ? 1 : 2;
-  auto put = [&](ScreenVertex& out, int k) {
-    const PreparedVertex& q = *p[k];
+  return storeInside(p, area2, style, frame, [a](int k, ScreenVertex& out) {
     const CornerAttributes& c = *a[k];
-    out.x = q.sx;
-    out.y = q.sy;
-    out.w = q.w;
     out.u = c.u;
     out.v = c.v;
     std::memcpy(&out.r, &c.r, 4);  // r, g, b, a in both
-  };
-  put(t->v[0], 0);
-  put(t->v[1], second);
-  put(t->v[2], 3 - second);
-  t->texture = style.texture;
-  t->shading = style.shading;
-  t->texturing = style.texturing;
-  t->blend = style.blend;
-  t->perspective = style.perspective;
-  flatColour(a, style.shading, t->flat);
-  return true;
+  });
 }
 
 }  // namespace engine

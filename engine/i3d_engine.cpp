@@ -1,6 +1,7 @@
 #include "i3d_engine.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
 #include <new>
 #include <type_traits>
@@ -411,7 +412,22 @@ int I3DEngine::draw(const Vertex* vertices, const std::uint16_t* indices,
       // the corners' keys alone.
       if (!coversPixelCentre(keys[c[0]], keys[c[1]], keys[c[2]])) continue;
       const PreparedVertex* p[3] = {&prepared[c[0]], &prepared[c[1]], &prepared[c[2]]};
-      if (!clip_.mayShow(p, style.clockwiseFront)) continue;
+      if ((p[0]->outcode | p[1]->outcode | p[2]->outcode) == 0) {
+        // Inside every plane (most triangles): tested and stored here, the
+        // corners' attributes written straight into the frame.
+        const std::int64_t area2 = clip_.shownArea(p, style.clockwiseFront);
+        if (area2 == 0) continue;
+        const bool stored = clip_.storeInside(p, area2, style, frame_, [&](int k, ScreenVertex& out) {
+          const Vertex& v = vertices[c[k]];
+          out.u = std::int32_t{v.u} << 16;
+          out.v = std::int32_t{v.v} << 16;
+          static_assert(offsetof(Vertex, a) == offsetof(Vertex, r) + 3);
+          std::memcpy(&out.r, &v.r, 4);  // r, g, b, a in both
+        });
+        if (!stored) return false;
+        continue;
+      }
+      if ((p[0]->outcode & p[1]->outcode & p[2]->outcode) != 0) continue;  // wholly outside a plane
       CornerAttributes attr[3];
       const CornerAttributes* a[3];
 #pragma GCC unroll 3  // the corners in registers, not a loop
