@@ -328,12 +328,16 @@ int I3DEngine::lightVertices(Vertex* vertices, const std::uint16_t* indices, std
 }
 
 bool I3DEngine::prepareScratch(std::size_t vertices) {
-  if (prepared_.size() >= vertices && lightKeys_.size() >= vertices && coarse_.size() >= vertices &&
+  if (prepared_.size() >= vertices && lightKeys_.size() >= vertices && coarseX_.size() >= vertices &&
       centreKeys_.size() >= vertices) {
     return true;
   }
   try {
-    if (coarse_.size() < vertices) coarse_.resize(vertices);
+    if (coarseX_.size() < vertices) {
+      coarseX_.resize(vertices);
+      coarseY_.resize(vertices);
+      coarseZ_.resize(vertices);
+    }
     if (centreKeys_.size() < vertices) centreKeys_.resize(vertices);
     if (prepared_.size() < vertices) prepared_.resize(vertices);
     if (lightKeys_.size() < vertices) lightKeys_.resize(vertices);
@@ -392,15 +396,20 @@ int I3DEngine::draw(const Vertex* vertices, const std::uint16_t* indices,
     const Vertex& v = vertices[i];
     clip_.prepare(v.x, v.y, v.z, &prepared_[i]);
     centreKeys_[i] = vertexCentreKey(prepared_[i], i);
-    if (cull) coarse_[i] = coarsePoint(v.x, v.y, v.z);
+    if (cull) {
+      coarseX_[i] = coarseCoordinate(v.x);
+      coarseY_[i] = coarseCoordinate(v.y);
+      coarseZ_[i] = coarseCoordinate(v.z);
+    }
   }
   TriangleStyle style = meshStyle();
   // Cull by the list's own outside: lists come wound either way round.
   if (cull) {
     const SubmittedList* known = submittedLists_.find(indices, primType);
     const bool closed = known != nullptr && known->closed && known->matches(indices, triangleCount);
-    style.clockwiseFront = (closed ? closedListOrientation(primType, indices, triangleCount, coarse_.data())
-                                   : coarseListOrientation(primType, indices, triangleCount, coarse_.data())) < 0;
+    const CoarsePoints q{coarseX_.data(), coarseY_.data(), coarseZ_.data()};
+    style.clockwiseFront = (closed ? closedListOrientation(primType, indices, triangleCount, q)
+                                   : coarseListOrientation(primType, indices, triangleCount, q)) < 0;
   }
   const PreparedVertex* prepared = prepared_.data();
   const std::uint64_t* keys = centreKeys_.data();

@@ -26,9 +26,19 @@ int referenceOrientation(std::int32_t type, const std::uint16_t* indices, std::u
   });
 }
 
-std::vector<engine::CoarsePoint> coarse(const std::vector<Vector>& p) {
-  std::vector<engine::CoarsePoint> q;
-  for (const Vector& v : p) q.push_back(engine::coarsePoint(v.x, v.y, v.z));
+// The positions in 1/16 units as the engine keeps them, one array per axis.
+struct Coarse {
+  std::vector<std::int32_t> x, y, z;
+  engine::CoarsePoints points() const { return {x.data(), y.data(), z.data()}; }
+};
+
+Coarse coarse(const std::vector<Vector>& p) {
+  Coarse q;
+  for (const Vector& v : p) {
+    q.x.push_back(engine::coarseCoordinate(v.x));
+    q.y.push_back(engine::coarseCoordinate(v.y));
+    q.z.push_back(engine::coarseCoordinate(v.z));
+  }
   return q;
 }
 
@@ -59,14 +69,14 @@ TEST(ListWindingTest, PerFramePassesAgreeWithTheReferenceOnRandomLists) {
     const std::int32_t listType = triangles == 12 ? PRIM_TRIANGLE_LIST : type;
     const int expected = referenceOrientation(listType, indices.data(), triangles, p);
     const auto q = coarse(p);
-    ASSERT_EQ(engine::coarseListOrientation(listType, indices.data(), triangles, q.data()), expected) << round;
+    ASSERT_EQ(engine::coarseListOrientation(listType, indices.data(), triangles, q.points()), expected) << round;
     engine::SubmittedLists lists;
     ASSERT_TRUE(lists.record(indices.data(), triangles, listType));
     const engine::SubmittedList* known = lists.find(indices.data(), listType);
     ASSERT_NE(known, nullptr);
     if (known->closed) {
       ++closedSeen;
-      ASSERT_EQ(engine::closedListOrientation(listType, indices.data(), triangles, q.data()), expected) << round;
+      ASSERT_EQ(engine::closedListOrientation(listType, indices.data(), triangles, q.points()), expected) << round;
     }
   }
   EXPECT_GE(closedSeen, 3200);  // every whole cube surface (and the odd closed random list)
@@ -87,7 +97,7 @@ TEST(ListWindingTest, ClosedStripAgreesWithTheReferenceOnRandomTetrahedra) {
     ASSERT_TRUE(lists.record(strip, 4, PRIM_TRIANGLE_STRIP));
     ASSERT_TRUE(lists.find(strip, PRIM_TRIANGLE_STRIP)->closed);
     const auto q = coarse(p);
-    ASSERT_EQ(engine::closedListOrientation(PRIM_TRIANGLE_STRIP, strip, 4, q.data()),
+    ASSERT_EQ(engine::closedListOrientation(PRIM_TRIANGLE_STRIP, strip, 4, q.points()),
               referenceOrientation(PRIM_TRIANGLE_STRIP, strip, 4, p))
         << round;
   }
