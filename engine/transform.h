@@ -217,6 +217,12 @@ inline std::int32_t coarseCoordinate(std::int32_t c) { return c >> 12; }
 // listOrientation for positions already in 1/16 units: the same sums in the
 // same order, with the primitive type's corner rule hoisted out of the loop
 // (the per-frame pass of a culled list).
+// closedListOrientation's sum for the first triangles of a triangle list
+// (three indices each), added to *sum, in SIMD lanes (vertex_kernels.cpp).
+// Returns how many triangles it did: whole SIMD steps, none without SIMD.
+std::uint32_t closedWindingRun(const std::uint16_t* indices, std::uint32_t triangleCount, CoarsePoints q,
+                               __int128* sum);
+
 namespace detail {
 template <std::int32_t kType>
 int coarseOrientation(const std::uint16_t* indices, std::uint32_t triangleCount, CoarsePoints q) {
@@ -266,9 +272,10 @@ int coarseOrientation(const std::uint16_t* indices, std::uint32_t triangleCount,
 // meets its reverse, so its area vectors sum to zero exactly and the volume
 // is the sum of the determinants, or of any other exact flux form.
 template <std::int32_t kType>
-int closedOrientation(const std::uint16_t* indices, std::uint32_t triangleCount, CoarsePoints q) {
-  __int128 det = 0;  // six times the volume
-  for (std::uint32_t t = 0; t < triangleCount; ++t) {
+int closedOrientation(const std::uint16_t* indices, std::uint32_t triangleCount, CoarsePoints q,
+                      std::uint32_t first = 0, __int128 det = 0) {
+  // det: six times the volume, of the triangles before `first`.
+  for (std::uint32_t t = first; t < triangleCount; ++t) {
     std::uint32_t i0, i1, i2;
     if constexpr (kType == PRIM_TRIANGLE_FAN) {
       i0 = indices[0]; i1 = indices[t + 1]; i2 = indices[t + 2];
@@ -298,7 +305,9 @@ inline int closedListOrientation(std::int32_t primType, const std::uint16_t* ind
   if (triangleCount == 0) return 0;
   if (primType == PRIM_TRIANGLE_FAN) return detail::closedOrientation<PRIM_TRIANGLE_FAN>(indices, triangleCount, q);
   if (primType == PRIM_TRIANGLE_STRIP) return detail::closedOrientation<PRIM_TRIANGLE_STRIP>(indices, triangleCount, q);
-  return detail::closedOrientation<PRIM_TRIANGLE_LIST>(indices, triangleCount, q);
+  __int128 det = 0;
+  const std::uint32_t done = closedWindingRun(indices, triangleCount, q, &det);
+  return detail::closedOrientation<PRIM_TRIANGLE_LIST>(indices, triangleCount, q, done, det);
 }
 
 inline int coarseListOrientation(std::int32_t primType, const std::uint16_t* indices,

@@ -1,12 +1,12 @@
-// The vertex kernels for every SIMD target Highway builds, dispatched at
-// run time. Without the library no vertex is done here.
+// The vertex and list kernels for every SIMD target Highway builds,
+// dispatched at run time. Without the library nothing is done here.
 #include "vertex_kernels.h"
+
+#include "transform.h"
 
 #if defined(QUANDRIX_SIMD_SPANS)
 
 #include <cstring>
-
-#include "transform.h"
 
 #undef HWY_TARGET_INCLUDE
 #define HWY_TARGET_INCLUDE "vertex_kernels.cpp"
@@ -22,6 +22,7 @@ namespace hn = hwy::HWY_NAMESPACE;
 // One lane holds no pair of 32-bit halves: the caller's scalar loop does all.
 std::uint32_t TransformPointRun(const Matrix&, const Vector*, std::uint32_t, void*, std::size_t) { return 0; }
 std::uint32_t LightKeyRun(const LightKeyInputs&, const VertexNormal*, std::uint32_t, std::uint32_t*) { return 0; }
+std::uint32_t ClosedWindingRun(const std::uint16_t*, std::uint32_t, CoarsePoints, __int128*) { return 0; }
 #else
 std::uint32_t TransformPointRun(const Matrix& m, const Vector* in, std::uint32_t count, void* out,
                                 std::size_t stride) {
@@ -138,6 +139,65 @@ std::uint32_t LightKeyRun(const LightKeyInputs& in, const VertexNormal* normals,
   }
   return i;
 }
+
+std::uint32_t ClosedWindingRun(const std::uint16_t* indices, std::uint32_t triangleCount, CoarsePoints q,
+                               __int128* sum) {
+  const hn::ScalableTag<std::uint16_t> d16;
+  const hn::Half<decltype(d16)> dh16;
+  const hn::Repartition<std::int32_t, decltype(d16)> d;
+  const hn::RebindToUnsigned<decltype(d)> du;
+  const hn::Repartition<std::int64_t, decltype(d)> d64;
+  const hn::RebindToUnsigned<decltype(d64)> du64;
+  using V = hn::Vec<decltype(d)>;
+  using V64 = hn::Vec<decltype(d64)>;
+  const std::uint32_t lanes = static_cast<std::uint32_t>(hn::Lanes(d));
+  const std::uint32_t step = 2 * lanes;  // one vector of 16-bit indices per corner
+  if (triangleCount < step) return 0;
+  auto odd = [&](V c) { return hn::BitCast(d, hn::ShiftRight<32>(hn::BitCast(du64, c))); };
+  const V64 low21 = hn::Set(d64, (std::int64_t{1} << 21) - 1);
+  // Coordinates within 2^19: x0 + x1 + x2 within 2^21, differences within
+  // 2^20, the cross term c within 2^41. The product (x0 + x1 + x2) c is
+  // summed as two 32 x 32 products, by c >> 21 (scaled by 2^21 at the end)
+  // and by its low 21 bits; each stays below 2^42, so a lane adds 2^16 of
+  // them in 64 bits before they go into the 128-bit sum.
+  V64 high = hn::Zero(d64), low = hn::Zero(d64);
+  HWY_ALIGN std::int64_t lane[2 * HWY_LANES(std::int64_t)];
+  auto flush = [&]() {
+    hn::Store(high, d64, lane);
+    hn::Store(low, d64, lane + hn::Lanes(d64));
+    for (std::size_t k = 0; k < hn::Lanes(d64); ++k) *sum += __int128{lane[k]} * (1 << 21) + lane[hn::Lanes(d64) + k];
+    high = low = hn::Zero(d64);
+  };
+  auto group = [&](V i0, V i1, V i2) {
+    const V x = hn::Add(hn::Add(hn::GatherIndex(d, q.x, i0), hn::GatherIndex(d, q.x, i1)), hn::GatherIndex(d, q.x, i2));
+    const V y0 = hn::GatherIndex(d, q.y, i0), z0 = hn::GatherIndex(d, q.z, i0);
+    const V ay = hn::Sub(hn::GatherIndex(d, q.y, i1), y0), az = hn::Sub(hn::GatherIndex(d, q.z, i1), z0);
+    const V by = hn::Sub(hn::GatherIndex(d, q.y, i2), y0), bz = hn::Sub(hn::GatherIndex(d, q.z, i2), z0);
+    auto add = [&](V sx, V ay2, V az2, V by2, V bz2) {
+      const V64 c = hn::Sub(hn::MulEven(ay2, bz2), hn::MulEven(az2, by2));
+      high = hn::Add(high, hn::MulEven(sx, hn::BitCast(d, hn::ShiftRight<21>(c))));
+      low = hn::Add(low, hn::MulEven(sx, hn::BitCast(d, hn::And(c, low21))));
+    };
+    add(x, ay, az, by, bz);
+    add(odd(x), odd(ay), odd(az), odd(by), odd(bz));
+  };
+  constexpr std::uint32_t kFlush = 1u << 16;
+  std::uint32_t t = 0, sinceFlush = 0;
+  for (; t + step <= triangleCount; t += step) {
+    hn::Vec<decltype(d16)> a, b, c;
+    hn::LoadInterleaved3(d16, indices + 3 * std::size_t{t}, a, b, c);
+    auto widen = [&](auto half) { return hn::BitCast(d, hn::PromoteTo(du, half)); };
+    group(widen(hn::LowerHalf(dh16, a)), widen(hn::LowerHalf(dh16, b)), widen(hn::LowerHalf(dh16, c)));
+    group(widen(hn::UpperHalf(dh16, a)), widen(hn::UpperHalf(dh16, b)), widen(hn::UpperHalf(dh16, c)));
+    sinceFlush += step;
+    if (sinceFlush >= kFlush) {
+      flush();
+      sinceFlush = 0;
+    }
+  }
+  flush();
+  return t;
+}
 #endif
 
 }  // namespace HWY_NAMESPACE
@@ -148,6 +208,12 @@ HWY_AFTER_NAMESPACE();
 namespace engine {
 HWY_EXPORT(TransformPointRun);
 HWY_EXPORT(LightKeyRun);
+HWY_EXPORT(ClosedWindingRun);
+
+std::uint32_t closedWindingRun(const std::uint16_t* indices, std::uint32_t triangleCount, CoarsePoints q,
+                               __int128* sum) {
+  return HWY_DYNAMIC_DISPATCH(ClosedWindingRun)(indices, triangleCount, q, sum);
+}
 
 std::uint32_t lightKeyRun(const LightKeyInputs& inputs, const VertexNormal* in, std::uint32_t count,
                           std::uint32_t* keys) {
@@ -166,6 +232,7 @@ std::uint32_t transformPointRun(const Matrix& m, const Vector* in, std::uint32_t
 namespace engine {
 std::uint32_t transformPointRun(const Matrix&, const Vector*, std::uint32_t, void*, std::size_t) { return 0; }
 std::uint32_t lightKeyRun(const LightKeyInputs&, const VertexNormal*, std::uint32_t, std::uint32_t*) { return 0; }
+std::uint32_t closedWindingRun(const std::uint16_t*, std::uint32_t, CoarsePoints, __int128*) { return 0; }
 }  // namespace engine
 
 #endif  // QUANDRIX_SIMD_SPANS

@@ -1,7 +1,9 @@
-// SIMD kernels for per-vertex work, several vertices a step, built where the
-// Highway library is found (QUANDRIX_SIMD_SPANS) and chosen at run time for
-// the processor: positions exactly as PointTransform gives them, light keys
-// exactly as NormalTransform and LightingStage::key give them.
+// SIMD kernels for per-vertex and per-list work, several vertices or
+// triangles a step, built where the Highway library is found
+// (QUANDRIX_SIMD_SPANS) and chosen at run time for the processor: positions
+// exactly as PointTransform gives them, light keys exactly as
+// NormalTransform and LightingStage::key give them, a closed list's winding
+// sum exactly as closedListOrientation makes it.
 #pragma once
 
 #include <cstddef>
@@ -33,5 +35,7 @@ struct LightKeyInputs {
 // transformPointRun.
 std::uint32_t lightKeyRun(const LightKeyInputs& inputs, const VertexNormal* in, std::uint32_t count,
                           std::uint32_t* keys);
+
+// closedWindingRun is declared with the winding passes (transform.h).
 
 }  // namespace engine
