@@ -300,14 +300,22 @@ int I3DEngine::lightVertices(Vertex* vertices, const std::uint16_t* indices, std
     LightKeyInputs inputs;
     if (normalTransform.scaledRows(inputs.rows)) {
       lighting_.keyDirections(inputs.diffuse, inputs.half);
+      const ShadeTables tables{diffuse, lighting_.specularTable(), LightingStage::unsetSpecular(),
+                               lighting_.emissivePacked()};
       constexpr std::uint32_t kBlock = 256;
       std::uint32_t keys[2 * kBlock];
       while (i < end) {
         const std::uint32_t n = std::min(kBlock, end - i);
         const std::uint32_t done = lightKeyRun(inputs, normals + i, n, keys);
-        for (std::uint32_t k = 0; k < done; ++k) {
-          Vertex& v = vertices[i + k];
-          LightingStage::store(lighting_.shadePacked(diffuse, {keys[2 * k], keys[2 * k + 1]}), &v.r, &v.g, &v.b);
+        // Colours in lanes too; a step with a specular entry not yet worked
+        // out (the first frames of a material) is made here, 32 vertices (at
+        // least a step on any target), then lanes again.
+        for (std::uint32_t k = 0; k < done;) {
+          k += shadeRun(tables, keys + 2 * k, done - k, vertices + i + k);
+          for (const std::uint32_t stop = std::min(done, k + 32); k < stop; ++k) {
+            Vertex& v = vertices[i + k];
+            LightingStage::store(lighting_.shadePacked(diffuse, {keys[2 * k], keys[2 * k + 1]}), &v.r, &v.g, &v.b);
+          }
         }
         i += done;
         if (done == n) continue;

@@ -68,6 +68,10 @@ class LightingStage {
     if (s == kUnsetPacked) s = specularPacked_[k.ks] = computeSpecularPacked(k.ks);
     return diffuse[k.kd256] + s + emissivePacked_;
   }
+  // shadePacked()'s tables for lanes (the specular one filled as used).
+  const std::uint32_t* specularTable() const { return specularPacked_; }
+  static constexpr std::uint32_t unsetSpecular() { return kUnsetPacked; }
+  std::uint32_t emissivePacked() const { return emissivePacked_; }
   static void store(std::uint32_t v, std::uint8_t* r, std::uint8_t* g, std::uint8_t* b) {
     const std::uint32_t cr = v & 1023, cg = (v >> 10) & 1023, cb = v >> 20;
     *r = static_cast<std::uint8_t>(cr > 255 ? 255 : cr);

@@ -6,6 +6,7 @@
 
 #if defined(QUANDRIX_SIMD_SPANS)
 
+#include <cstddef>
 #include <cstring>
 
 #undef HWY_TARGET_INCLUDE
@@ -23,6 +24,7 @@ namespace hn = hwy::HWY_NAMESPACE;
 std::uint32_t TransformPointRun(const Matrix&, const Vector*, std::uint32_t, void*, std::size_t) { return 0; }
 std::uint32_t LightKeyRun(const LightKeyInputs&, const VertexNormal*, std::uint32_t, std::uint32_t*) { return 0; }
 std::uint32_t ClosedWindingRun(const std::uint16_t*, std::uint32_t, CoarsePoints, __int128*) { return 0; }
+std::uint32_t ShadeRun(const ShadeTables&, const std::uint32_t*, std::uint32_t, Vertex*) { return 0; }
 #else
 std::uint32_t TransformPointRun(const Matrix& m, const Vector* in, std::uint32_t count, void* out,
                                 std::size_t stride) {
@@ -140,6 +142,35 @@ std::uint32_t LightKeyRun(const LightKeyInputs& in, const VertexNormal* normals,
   return i;
 }
 
+std::uint32_t ShadeRun(const ShadeTables& tables, const std::uint32_t* keys, std::uint32_t count, Vertex* out) {
+  const hn::ScalableTag<std::uint32_t> d;
+  const hn::RebindToSigned<decltype(d)> di;
+  using V = hn::Vec<decltype(d)>;
+  const std::uint32_t lanes = static_cast<std::uint32_t>(hn::Lanes(d));
+  if (count < lanes) return 0;
+  const std::int32_t* diffuse = reinterpret_cast<const std::int32_t*>(tables.diffuse);
+  const std::int32_t* specular = reinterpret_cast<const std::int32_t*>(tables.specular);
+  const V unset = hn::Set(d, tables.unset), emissive = hn::Set(d, tables.emissive);
+  const V channel = hn::Set(d, 1023), top = hn::Set(d, 255);
+  static_assert(offsetof(Vertex, b) == offsetof(Vertex, r) + 2);
+  HWY_ALIGN std::uint32_t block[HWY_LANES(std::uint32_t)];
+  std::uint32_t i = 0;
+  for (; i + lanes <= count; i += lanes) {
+    V kd, ks;
+    hn::LoadInterleaved2(d, keys + 2 * std::size_t{i}, kd, ks);
+    const V spec = hn::BitCast(d, hn::GatherIndex(di, specular, hn::BitCast(di, ks)));
+    if (!hn::AllFalse(d, hn::Eq(spec, unset))) break;  // the caller works that entry out
+    const V sum = hn::Add(hn::Add(hn::BitCast(d, hn::GatherIndex(di, diffuse, hn::BitCast(di, kd))), spec), emissive);
+    // Each 10-bit channel clamped to 255, as bytes r, g, b.
+    const V r = hn::Min(hn::And(sum, channel), top);
+    const V g = hn::Min(hn::And(hn::ShiftRight<10>(sum), channel), top);
+    const V b = hn::Min(hn::ShiftRight<20>(sum), top);
+    hn::Store(hn::Or(r, hn::Or(hn::ShiftLeft<8>(g), hn::ShiftLeft<16>(b))), d, block);
+    for (std::uint32_t k = 0; k < lanes; ++k) std::memcpy(&out[i + k].r, &block[k], 3);
+  }
+  return i;
+}
+
 std::uint32_t ClosedWindingRun(const std::uint16_t* indices, std::uint32_t triangleCount, CoarsePoints q,
                                __int128* sum) {
   const hn::ScalableTag<std::uint16_t> d16;
@@ -209,6 +240,11 @@ namespace engine {
 HWY_EXPORT(TransformPointRun);
 HWY_EXPORT(LightKeyRun);
 HWY_EXPORT(ClosedWindingRun);
+HWY_EXPORT(ShadeRun);
+
+std::uint32_t shadeRun(const ShadeTables& tables, const std::uint32_t* keys, std::uint32_t count, Vertex* out) {
+  return HWY_DYNAMIC_DISPATCH(ShadeRun)(tables, keys, count, out);
+}
 
 std::uint32_t closedWindingRun(const std::uint16_t* indices, std::uint32_t triangleCount, CoarsePoints q,
                                __int128* sum) {
@@ -233,6 +269,7 @@ namespace engine {
 std::uint32_t transformPointRun(const Matrix&, const Vector*, std::uint32_t, void*, std::size_t) { return 0; }
 std::uint32_t lightKeyRun(const LightKeyInputs&, const VertexNormal*, std::uint32_t, std::uint32_t*) { return 0; }
 std::uint32_t closedWindingRun(const std::uint16_t*, std::uint32_t, CoarsePoints, __int128*) { return 0; }
+std::uint32_t shadeRun(const ShadeTables&, const std::uint32_t*, std::uint32_t, Vertex*) { return 0; }
 }  // namespace engine
 
 #endif  // QUANDRIX_SIMD_SPANS

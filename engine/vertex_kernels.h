@@ -36,6 +36,20 @@ struct LightKeyInputs {
 std::uint32_t lightKeyRun(const LightKeyInputs& inputs, const VertexNormal* in, std::uint32_t count,
                           std::uint32_t* keys);
 
+// The colours of vertices from their light keys (pairs as lightKeyRun
+// writes them) and the lighting's packed tables, as LightingStage's
+// shadePacked and store make them: r, g, b of out[0..) written, the rest of
+// each vertex untouched. Stops before a step with a specular entry still
+// unset (`unset`), which the caller fills. Returns how many vertices it did,
+// as transformPointRun.
+struct ShadeTables {
+  const std::uint32_t* diffuse;   // by kd256
+  const std::uint32_t* specular;  // by ks
+  std::uint32_t unset;            // a specular entry not yet worked out
+  std::uint32_t emissive;
+};
+std::uint32_t shadeRun(const ShadeTables& tables, const std::uint32_t* keys, std::uint32_t count, Vertex* out);
+
 // closedWindingRun is declared with the winding passes (transform.h).
 
 }  // namespace engine
