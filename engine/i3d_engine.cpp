@@ -537,27 +537,39 @@ int I3DEngine::drawModel(const ModelView& model) {
       if (vi[0] >= d.vertexCount || vi[1] >= d.vertexCount || vi[2] >= d.vertexCount) continue;
       const PreparedVertex* p[3] = {&prepared_[vi[0]], &prepared_[vi[1]], &prepared_[vi[2]]};
       style.shading = (face.flags & MODEL_FACE_SMOOTH) ? Shading::kSmooth : Shading::kFlat;
+      // Corner k's texture coordinates (16.16 texels) and lit colour.
+      auto corner = [&](int k, std::int32_t* u, std::int32_t* v, std::uint8_t rgba[4]) {
+        *u = *v = 0;
+        if (texCoords) {
+          const std::uint32_t ti = face.texCoord[k] < d.texCoordCount ? face.texCoord[k] : 0;
+          *u = std::int32_t{model.texCoords[ti].u} * 65536;
+          *v = std::int32_t{model.texCoords[ti].v} * 65536;
+        }
+        const std::uint32_t i = vi[k];
+        LitColour& lit = litColour_[i];
+        if (litStamp_[i] != stamp_) {
+          LightingStage::store(lighting_.shadePacked(diffuse, lightKeys_[i]), &lit.rgba[0], &lit.rgba[1],
+                               &lit.rgba[2]);
+          lit.rgba[3] = base.a;
+          litStamp_[i] = stamp_;
+        }
+        std::memcpy(rgba, lit.rgba, 4);
+      };
+      if ((p[0]->outcode | p[1]->outcode | p[2]->outcode) == 0) {
+        // Inside every plane (most faces): tested and stored here, the
+        // corners written straight into the frame.
+        const std::int64_t area2 = clip_.shownArea(p, style.clockwiseFront);
+        if (area2 == 0) continue;
+        const bool stored = clip_.storeInside(p, area2, style, frame_, [&](int k, ScreenVertex& out) {
+          corner(k, &out.u, &out.v, &out.r);
+        });
+        if (!stored) return ENOMEMORY;
+        continue;
+      }
       CornerAttributes attr[3];
       const CornerAttributes* a[3] = {&attr[0], &attr[1], &attr[2]};
 #pragma GCC unroll 3  // the corners in registers, not a loop
-      for (int k = 0; k < 3; ++k) {
-        const std::uint32_t v = vi[k];
-        CornerAttributes& c = attr[k];
-        c.u = c.v = 0;
-        if (texCoords) {
-          const std::uint32_t ti = face.texCoord[k] < d.texCoordCount ? face.texCoord[k] : 0;
-          c.u = std::int32_t{model.texCoords[ti].u} * 65536;
-          c.v = std::int32_t{model.texCoords[ti].v} * 65536;
-        }
-        LitColour& lit = litColour_[v];
-        if (litStamp_[v] != stamp_) {
-          LightingStage::store(lighting_.shadePacked(diffuse, lightKeys_[v]), &lit.rgba[0], &lit.rgba[1],
-                               &lit.rgba[2]);
-          lit.rgba[3] = base.a;
-          litStamp_[v] = stamp_;
-        }
-        std::memcpy(&c.r, lit.rgba, 4);
-      }
+      for (int k = 0; k < 3; ++k) corner(k, &attr[k].u, &attr[k].v, &attr[k].r);
       if (!clip_.add(p, a, style, frame_)) return ENOMEMORY;
     }
   }
