@@ -6,6 +6,7 @@
 
 #if defined(QUANDRIX_SIMD_SPANS)
 
+#include <bit>
 #include <cstddef>
 #include <cstring>
 
@@ -153,6 +154,7 @@ std::uint32_t ShadeRun(const ShadeTables& tables, const std::uint32_t* keys, std
   const V unset = hn::Set(d, tables.unset), emissive = hn::Set(d, tables.emissive);
   const V channel = hn::Set(d, 1023), top = hn::Set(d, 255);
   static_assert(offsetof(Vertex, b) == offsetof(Vertex, r) + 2);
+  static_assert(std::endian::native == std::endian::little);  // r, g, b as a word's low bytes
   HWY_ALIGN std::uint32_t block[HWY_LANES(std::uint32_t)];
   std::uint32_t i = 0;
   for (; i + lanes <= count; i += lanes) {
