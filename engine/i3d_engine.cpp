@@ -309,7 +309,7 @@ int I3DEngine::lightVertices(Vertex* vertices, const std::uint16_t* indices, std
         const std::uint32_t done = lightKeyRun(inputs, normals + i, n, keys);
         // Colours in lanes too; a step with a specular entry not yet worked
         // out (the first frames of a material) is made here, 32 vertices (at
-        // least a step on any target), then lanes again.
+        // least a step on any processor), then lanes again.
         for (std::uint32_t k = 0; k < done;) {
           k += shadeRun(tables, keys + 2 * k, done - k, vertices + i + k);
           for (const std::uint32_t stop = std::min(done, k + 32); k < stop; ++k) {
