@@ -73,7 +73,6 @@ void ClipStage::project(std::int64_t x, std::int64_t y, std::int64_t z, std::int
   *w = (std::int64_t{1} << 46) / z;
 }
 
-template <bool kCentre>
 void ClipStage::prepareOutside(std::int32_t x, std::int32_t y, std::int32_t z, PreparedVertex* out) const {
   std::uint32_t code = 0;
   if (z < nearZ_) code |= 1u << kNear;
@@ -84,12 +83,8 @@ void ClipStage::prepareOutside(std::int32_t x, std::int32_t y, std::int32_t z, P
   out->outcode = code;
   if (code == 0) {
     project(x, y, z, &out->sx, &out->sy, &out->w);
-    if constexpr (kCentre) out->centre = pixelCentreKey(out->sx, out->sy);
   }
 }
-
-template void ClipStage::prepareOutside<false>(std::int32_t, std::int32_t, std::int32_t, PreparedVertex*) const;
-template void ClipStage::prepareOutside<true>(std::int32_t, std::int32_t, std::int32_t, PreparedVertex*) const;
 
 bool ClipStage::store(const ScreenVertex s[3], const TriangleStyle& style,
                       const std::uint8_t flat[4], FrameStore& frame) const {
@@ -123,7 +118,7 @@ bool ClipStage::store(const ScreenVertex s[3], const TriangleStyle& style,
 bool ClipStage::addClipped(const PreparedVertex* const p[3], const CornerAttributes* const a[3],
                            const TriangleStyle& style, FrameStore& frame) const {
   std::uint8_t flat[4];
-  flatColour(a, style.shading, flat);
+  flatColour(*a[0], *a[1], *a[2], style.shading, flat);
   const std::uint32_t any = p[0]->outcode | p[1]->outcode | p[2]->outcode;
 
   // Sutherland-Hodgman against each plane a corner lies outside.

@@ -23,18 +23,28 @@ struct PreparedVertex {
   std::uint32_t outcode; // one bit per plane the vertex lies outside
   std::int32_t sx, sy;   // 1/16 pixel, valid when outcode == 0
   std::int64_t w;        // 2^46 / Z
-  // The first pixel column and row at or after (sx, sy): (sx + 7) >> 4 in
-  // the low 32 bits, (sy + 7) >> 4 in the high 32; valid when outcode == 0
-  // and prepared for mayShow().
-  // Three corners that share a half of it hold no pixel centre between them.
-  std::uint64_t centre;
 };
 
-// centre of a projected point (1/16 pixel, inside the guard band).
+// The first pixel column and row at or after a projected point (1/16 pixel,
+// inside the guard band): (sx + 7) >> 4 in the low 32 bits, (sy + 7) >> 4 in
+// the high 32. Three corners that share a half of it hold no pixel centre
+// between them.
 inline std::uint64_t pixelCentreKey(std::int32_t sx, std::int32_t sy) {
   static_assert(kSubPixel == 16);
   return std::uint64_t{static_cast<std::uint32_t>((sx + 7) >> 4)} |
          (std::uint64_t{static_cast<std::uint32_t>((sy + 7) >> 4)} << 32);
+}
+
+// A list vertex's key for the pixel-centre test of its triangles: its
+// pixelCentreKey inside every plane; outside some plane a key of its own in
+// both halves (2^30 + index), which no projected point has (a column or row
+// of the guard band lies within 1024 of the destination), so a triangle with such a
+// corner passes the test unless all three corners are that one vertex (no
+// area, nothing drawn) and clipping decides.
+inline std::uint64_t vertexCentreKey(const PreparedVertex& p, std::uint32_t index) {
+  if (p.outcode == 0) return pixelCentreKey(p.sx, p.sy);
+  const std::uint64_t own = (1u << 30) + index;
+  return own | (own << 32);
 }
 
 // Per-corner attributes.
@@ -75,11 +85,11 @@ inline std::int64_t projectOffset(std::int64_t v, std::int64_t z, std::int64_t f
 }
 
 
-// coversPixelCentre for three corners inside every plane, prepared with
-// their pixel-centre keys: false when the first pixel column or row at or
-// after each corner is the same for all three.
-inline bool coversPixelCentre(const PreparedVertex* const p[3]) {
-  const std::uint64_t differ = (p[0]->centre ^ p[1]->centre) | (p[0]->centre ^ p[2]->centre);
+// coversPixelCentre for three corners from their vertexCentreKey: false
+// when the first pixel column or row at or after each corner is the same
+// for all three.
+inline bool coversPixelCentre(std::uint64_t k0, std::uint64_t k1, std::uint64_t k2) {
+  const std::uint64_t differ = (k0 ^ k1) | (k0 ^ k2);
   return static_cast<std::uint32_t>(differ) != 0 && (differ >> 32) != 0;
 }
 
@@ -92,16 +102,18 @@ class ClipStage {
   // Nothing can be visible (empty scissor, near beyond far).
   bool empty() const { return empty_; }
 
-  // kCentre: also the pixel-centre key, for lists that go through mayShow().
   // Inline for a vertex inside every plane (most of them).
-  template <bool kCentre>
   void prepare(std::int32_t x, std::int32_t y, std::int32_t z, PreparedVertex* out) const;
 
-  // Asked before a triangle's colours and texture coordinates are gathered:
-  // false when add() would drop it or draw nothing of it (wholly outside one
-  // plane, or inside every plane with no area, culled, or covering no pixel
-  // centre).
-  bool mayShow(const PreparedVertex* const p[3], bool clockwiseFront) const;
+  // For a triangle inside every plane (outcodes all zero): its doubled
+  // signed area when add() would store it, 0 when it has none or is culled.
+  std::int64_t shownArea(const PreparedVertex* const p[3], bool clockwiseFront) const;
+  // Stores a triangle inside every plane with the shownArea() it has;
+  // corner(k, out) writes corner k's texture coordinates and colour. False
+  // when the frame is full.
+  template <typename Corner>
+  bool storeInside(const PreparedVertex* const p[3], std::int64_t area2, const TriangleStyle& style,
+                   FrameStore& store, Corner corner) const;
 
   // Clips, projects, culls and stores one triangle. False when the frame is
   // full. A triangle inside every plane (most of them) is stored here, inline
@@ -111,16 +123,17 @@ class ClipStage {
 
  private:
   // Only flat faces are drawn in their mean colour; smooth ones store zero.
-  static void flatColour(const CornerAttributes* const a[3], Shading shading, std::uint8_t flat[4]) {
+  // From three corners of any kind with r, g, b, a.
+  template <typename C>
+  static void flatColour(const C& c0, const C& c1, const C& c2, Shading shading, std::uint8_t flat[4]) {
     flat[0] = flat[1] = flat[2] = flat[3] = 0;
     if (shading != Shading::kFlat) return;
-    flat[0] = static_cast<std::uint8_t>((a[0]->r + a[1]->r + a[2]->r) / 3);
-    flat[1] = static_cast<std::uint8_t>((a[0]->g + a[1]->g + a[2]->g) / 3);
-    flat[2] = static_cast<std::uint8_t>((a[0]->b + a[1]->b + a[2]->b) / 3);
-    flat[3] = static_cast<std::uint8_t>((a[0]->a + a[1]->a + a[2]->a) / 3);
+    flat[0] = static_cast<std::uint8_t>((c0.r + c1.r + c2.r) / 3);
+    flat[1] = static_cast<std::uint8_t>((c0.g + c1.g + c2.g) / 3);
+    flat[2] = static_cast<std::uint8_t>((c0.b + c1.b + c2.b) / 3);
+    flat[3] = static_cast<std::uint8_t>((c0.a + c1.a + c2.a) / 3);
   }
   // prepare() for a vertex outside the depth range or the guard band.
-  template <bool kCentre>
   void prepareOutside(std::int32_t x, std::int32_t y, std::int32_t z, PreparedVertex* out) const;
   // add() for a triangle with a corner outside some plane.
   bool addClipped(const PreparedVertex* const p[3], const CornerAttributes* const a[3],
@@ -141,7 +154,6 @@ class ClipStage {
   std::int64_t guardL_ = 0, guardR_ = 0, guardT_ = 0, guardB_ = 0;  // 1/16 pixel
 };
 
-template <bool kCentre>
 [[gnu::always_inline]] inline void ClipStage::prepare(std::int32_t x, std::int32_t y, std::int32_t z,
                                                       PreparedVertex* out) const {
   out->x = x;
@@ -157,30 +169,47 @@ template <bool kCentre>
       out->sx = static_cast<std::int32_t>(px);
       out->sy = static_cast<std::int32_t>(py);
       out->w = (std::int64_t{1} << 46) / z;
-      if constexpr (kCentre) out->centre = pixelCentreKey(out->sx, out->sy);
       return;
     }
   }
-  prepareOutside<kCentre>(x, y, z, out);
+  prepareOutside(x, y, z, out);
 }
 
-inline bool ClipStage::mayShow(const PreparedVertex* const p[3], bool clockwiseFront) const {
-  if (empty_) return false;
-  // Most triangles lie inside every plane: that case first.
-  if ((p[0]->outcode | p[1]->outcode | p[2]->outcode) != 0) {
-    return (p[0]->outcode & p[1]->outcode & p[2]->outcode) == 0;  // clipping decides
-  }
-  // coversPixelCentre first, cheapest and most often failing on a dense
-  // mesh: the first pixel centre at or after each corner ((x + 7) >> 4,
-  // monotonic) is the same for all three when none lies between them; both
-  // axes at once from the corners' keys.
-  if (!coversPixelCentre(p)) return false;
-  // Then the tests store() makes, on the projected corners.
+[[gnu::always_inline]] inline std::int64_t ClipStage::shownArea(const PreparedVertex* const p[3],
+                                                               bool clockwiseFront) const {
+  // store()'s tests, straight from the prepared corners.
   const std::int64_t area2 = (std::int64_t{p[1]->sx} - p[0]->sx) * (std::int64_t{p[2]->sy} - p[0]->sy) -
                              (std::int64_t{p[2]->sx} - p[0]->sx) * (std::int64_t{p[1]->sy} - p[0]->sy);
-  if (area2 == 0) return false;
+  if (area2 == 0) return 0;
   const bool front = ((area2 < 0) != mirrored_) != clockwiseFront;
-  return !cullBack_ || front;
+  return cullBack_ && !front ? 0 : area2;
+}
+
+template <typename Corner>
+[[gnu::always_inline]] inline bool ClipStage::storeInside(const PreparedVertex* const p[3], std::int64_t area2,
+                                                          const TriangleStyle& style, FrameStore& frame,
+                                                          Corner corner) const {
+  FrameTriangle* t = frame.push();
+  if (t == nullptr) return false;
+  // Stored turned to positive area.
+  const int second = area2 > 0 ? 1 : 2;
+  auto put = [&](ScreenVertex& out, int k) {
+    const PreparedVertex& q = *p[k];
+    out.x = q.sx;
+    out.y = q.sy;
+    out.w = q.w;
+    corner(k, out);
+  };
+  put(t->v[0], 0);
+  put(t->v[1], second);
+  put(t->v[2], 3 - second);
+  t->texture = style.texture;
+  t->shading = style.shading;
+  t->texturing = style.texturing;
+  t->blend = style.blend;
+  t->perspective = style.perspective;
+  flatColour(t->v[0], t->v[1], t->v[2], style.shading, t->flat);
+  return true;
 }
 
 [[gnu::always_inline]] inline bool ClipStage::add(const PreparedVertex* const p[3],
@@ -195,30 +224,12 @@ inline bool ClipStage::mayShow(const PreparedVertex* const p[3], bool clockwiseF
   if (area2 == 0) return true;
   const bool front = ((area2 < 0) != mirrored_) != style.clockwiseFront;
   if (cullBack_ && !front) return true;
-  FrameTriangle* t = frame.push();
-  if (t == nullptr) return false;
-  // Stored turned to positive area.
-  const int second = area2 > 0 ? 1 : 2;
-  auto put = [&](ScreenVertex& out, int k) {
-    const PreparedVertex& q = *p[k];
+  return storeInside(p, area2, style, frame, [a](int k, ScreenVertex& out) {
     const CornerAttributes& c = *a[k];
-    out.x = q.sx;
-    out.y = q.sy;
-    out.w = q.w;
     out.u = c.u;
     out.v = c.v;
     std::memcpy(&out.r, &c.r, 4);  // r, g, b, a in both
-  };
-  put(t->v[0], 0);
-  put(t->v[1], second);
-  put(t->v[2], 3 - second);
-  t->texture = style.texture;
-  t->shading = style.shading;
-  t->texturing = style.texturing;
-  t->blend = style.blend;
-  t->perspective = style.perspective;
-  flatColour(a, style.shading, t->flat);
-  return true;
+  });
 }
 
 }  // namespace engine

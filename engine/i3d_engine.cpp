@@ -1,10 +1,12 @@
 #include "i3d_engine.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
 #include <new>
 #include <type_traits>
 
+#include "vertex_kernels.h"
 #include "rasterizer.h"
 #include "transform.h"
 
@@ -256,7 +258,10 @@ int I3DEngine::transformVertices(Vertex* out, const Vector* in, std::uint32_t co
   if (count == 0) return SUCCESS;
   if (out == nullptr || in == nullptr) return EBADPARM;
   const PointTransform transform(state_.modelView);
-  for (std::uint32_t i = 0; i < count; ++i) {
+  // Whole SIMD steps where the matrix needs no clamps; the rest here.
+  const std::uint32_t done =
+      transform.unclamped() ? transformPointRun(transform.matrix(), in, count, out, sizeof(Vertex)) : 0;
+  for (std::uint32_t i = done; i < count; ++i) {
     transform.apply(in[i].x, in[i].y, in[i].z, &out[i].x, &out[i].y, &out[i].z);
   }
   return SUCCESS;
@@ -289,7 +294,38 @@ int I3DEngine::lightVertices(Vertex* vertices, const std::uint16_t* indices, std
   if (list == nullptr || list->dense) {
     const std::uint32_t end =
         list == nullptr ? vertexCount : std::min<std::uint32_t>(vertexCount, static_cast<std::uint32_t>(list->used.size()));
-    for (std::uint32_t i = 0; i < end; ++i) lightVertex(lighting_, normalTransform, diffuse, normals[i], &vertices[i]);
+    std::uint32_t i = 0;
+    // Keys in lanes, a block at a time, where the normal matrix allows; the
+    // colours from the tables here.
+    LightKeyInputs inputs;
+    if (normalTransform.scaledRows(inputs.rows)) {
+      lighting_.keyDirections(inputs.diffuse, inputs.half);
+      const ShadeTables tables{diffuse, lighting_.specularTable(), LightingStage::unsetSpecular(),
+                               lighting_.emissivePacked()};
+      constexpr std::uint32_t kBlock = 256;
+      std::uint32_t keys[2 * kBlock];
+      while (i < end) {
+        const std::uint32_t n = std::min(kBlock, end - i);
+        const std::uint32_t done = lightKeyRun(inputs, normals + i, n, keys);
+        // Colours in lanes too; a step with a specular entry not yet worked
+        // out (the first frames of a material) is made here, 32 vertices (at
+        // least a step on any processor), then lanes again.
+        for (std::uint32_t k = 0; k < done;) {
+          k += shadeRun(tables, keys + 2 * k, done - k, vertices + i + k);
+          for (const std::uint32_t stop = std::min(done, k + 32); k < stop; ++k) {
+            Vertex& v = vertices[i + k];
+            LightingStage::store(lighting_.shadePacked(diffuse, {keys[2 * k], keys[2 * k + 1]}), &v.r, &v.g, &v.b);
+          }
+        }
+        i += done;
+        if (done == n) continue;
+        if (end - i < 64) break;  // the call's tail (a step is at most 32 normals)
+        // A normal the lanes cannot take: one vertex here, then lanes again.
+        lightVertex(lighting_, normalTransform, diffuse, normals[i], &vertices[i]);
+        ++i;
+      }
+    }
+    for (; i < end; ++i) lightVertex(lighting_, normalTransform, diffuse, normals[i], &vertices[i]);
     return SUCCESS;
   }
   for (const std::uint16_t i : list->used) {
@@ -300,9 +336,17 @@ int I3DEngine::lightVertices(Vertex* vertices, const std::uint16_t* indices, std
 }
 
 bool I3DEngine::prepareScratch(std::size_t vertices) {
-  if (prepared_.size() >= vertices && lightKeys_.size() >= vertices && coarse_.size() >= vertices) return true;
+  if (prepared_.size() >= vertices && lightKeys_.size() >= vertices && coarseX_.size() >= vertices &&
+      centreKeys_.size() >= vertices) {
+    return true;
+  }
   try {
-    if (coarse_.size() < vertices) coarse_.resize(vertices);
+    if (coarseX_.size() < vertices) {
+      coarseX_.resize(vertices);
+      coarseY_.resize(vertices);
+      coarseZ_.resize(vertices);
+    }
+    if (centreKeys_.size() < vertices) centreKeys_.resize(vertices);
     if (prepared_.size() < vertices) prepared_.resize(vertices);
     if (lightKeys_.size() < vertices) lightKeys_.resize(vertices);
     if (litColour_.size() < vertices) litColour_.resize(vertices);
@@ -358,24 +402,49 @@ int I3DEngine::draw(const Vertex* vertices, const std::uint16_t* indices,
   const bool cull = state_.cullingMode == 1;
   for (std::uint32_t i = 0; i <= top; ++i) {
     const Vertex& v = vertices[i];
-    clip_.prepare<true>(v.x, v.y, v.z, &prepared_[i]);
-    if (cull) coarse_[i] = coarsePoint(v.x, v.y, v.z);
+    clip_.prepare(v.x, v.y, v.z, &prepared_[i]);
+    centreKeys_[i] = vertexCentreKey(prepared_[i], i);
+    if (cull) {
+      coarseX_[i] = coarseCoordinate(v.x);
+      coarseY_[i] = coarseCoordinate(v.y);
+      coarseZ_[i] = coarseCoordinate(v.z);
+    }
   }
   TriangleStyle style = meshStyle();
   // Cull by the list's own outside: lists come wound either way round.
   if (cull) {
     const SubmittedList* known = submittedLists_.find(indices, primType);
     const bool closed = known != nullptr && known->closed && known->matches(indices, triangleCount);
-    style.clockwiseFront = (closed ? closedListOrientation(primType, indices, triangleCount, coarse_.data())
-                                   : coarseListOrientation(primType, indices, triangleCount, coarse_.data())) < 0;
+    const CoarsePoints q{coarseX_.data(), coarseY_.data(), coarseZ_.data()};
+    style.clockwiseFront = (closed ? closedListOrientation(primType, indices, triangleCount, q)
+                                   : coarseListOrientation(primType, indices, triangleCount, q)) < 0;
   }
   const PreparedVertex* prepared = prepared_.data();
+  const std::uint64_t* keys = centreKeys_.data();
   auto addList = [&](auto corners) {
     for (std::uint32_t t = 0; t < triangleCount; ++t) {
       std::uint16_t c[3];
       corners(t, c);
+      // Most of a dense mesh holds no pixel centre: that test first, from
+      // the corners' keys alone.
+      if (!coversPixelCentre(keys[c[0]], keys[c[1]], keys[c[2]])) continue;
       const PreparedVertex* p[3] = {&prepared[c[0]], &prepared[c[1]], &prepared[c[2]]};
-      if (!clip_.mayShow(p, style.clockwiseFront)) continue;  // most of a dense mesh
+      if ((p[0]->outcode | p[1]->outcode | p[2]->outcode) == 0) {
+        // Inside every plane (most triangles): tested and stored here, the
+        // corners' attributes written straight into the frame.
+        const std::int64_t area2 = clip_.shownArea(p, style.clockwiseFront);
+        if (area2 == 0) continue;
+        const bool stored = clip_.storeInside(p, area2, style, frame_, [&](int k, ScreenVertex& out) {
+          const Vertex& v = vertices[c[k]];
+          out.u = std::int32_t{v.u} << 16;
+          out.v = std::int32_t{v.v} << 16;
+          static_assert(offsetof(Vertex, a) == offsetof(Vertex, r) + 3);
+          std::memcpy(&out.r, &v.r, 4);  // r, g, b, a in both
+        });
+        if (!stored) return false;
+        continue;
+      }
+      if ((p[0]->outcode & p[1]->outcode & p[2]->outcode) != 0) continue;  // wholly outside a plane
       CornerAttributes attr[3];
       const CornerAttributes* a[3];
 #pragma GCC unroll 3  // the corners in registers, not a loop
@@ -415,12 +484,31 @@ int I3DEngine::drawModel(const ModelView& model) {
   lighting_.begin(state_);
   const NormalTransform normalTransform(m);
   const PointTransform transform(m);
+  // Eye-space positions first, whole SIMD steps where the matrix needs no
+  // clamps, into the prepared vertices' own x, y, z.
+  static_assert(offsetof(PreparedVertex, x) == 0 && offsetof(PreparedVertex, z) == 8);
+  PreparedVertex* prepared = prepared_.data();
+  const std::uint32_t done = transform.unclamped() ? transformPointRun(m, model.positions, d.vertexCount, prepared,
+                                                                       sizeof(PreparedVertex))
+                                                   : 0;
+  for (std::uint32_t i = done; i < d.vertexCount; ++i) {
+    transform.apply(model.positions[i].x, model.positions[i].y, model.positions[i].z, &prepared[i].x,
+                    &prepared[i].y, &prepared[i].z);
+  }
+  // Light keys likewise, into lightKeys_ (two words a vertex).
+  static_assert(sizeof(LightingStage::LightKey) == 8 && offsetof(LightingStage::LightKey, ks) == 4);
+  LightKeyInputs inputs;
+  std::uint32_t keyed = 0;
+  if (normalTransform.scaledRows(inputs.rows)) {
+    lighting_.keyDirections(inputs.diffuse, inputs.half);
+    keyed = lightKeyRun(inputs, model.normals, d.vertexCount, reinterpret_cast<std::uint32_t*>(lightKeys_.data()));
+  }
   for (std::uint32_t i = 0; i < d.vertexCount; ++i) {
-    std::int32_t x, y, z;
-    transform.apply(model.positions[i].x, model.positions[i].y, model.positions[i].z, &x, &y, &z);
-    clip_.prepare<false>(x, y, z, &prepared_[i]);
-    std::int32_t n[3];
-    lightKeys_[i] = lighting_.key(normalTransform.apply(model.normals[i], n) ? n : nullptr);
+    clip_.prepare(prepared[i].x, prepared[i].y, prepared[i].z, &prepared[i]);
+    if (i >= keyed) {
+      std::int32_t n[3];
+      lightKeys_[i] = lighting_.key(normalTransform.apply(model.normals[i], n) ? n : nullptr);
+    }
   }
   for (std::uint32_t g = 0; g < d.groupCount; ++g) {
     const ModelFaceGroup& group = d.groups[g];
@@ -449,27 +537,39 @@ int I3DEngine::drawModel(const ModelView& model) {
       if (vi[0] >= d.vertexCount || vi[1] >= d.vertexCount || vi[2] >= d.vertexCount) continue;
       const PreparedVertex* p[3] = {&prepared_[vi[0]], &prepared_[vi[1]], &prepared_[vi[2]]};
       style.shading = (face.flags & MODEL_FACE_SMOOTH) ? Shading::kSmooth : Shading::kFlat;
+      // Corner k's texture coordinates (16.16 texels) and lit colour.
+      auto corner = [&](int k, std::int32_t* u, std::int32_t* v, std::uint8_t rgba[4]) {
+        *u = *v = 0;
+        if (texCoords) {
+          const std::uint32_t ti = face.texCoord[k] < d.texCoordCount ? face.texCoord[k] : 0;
+          *u = std::int32_t{model.texCoords[ti].u} * 65536;
+          *v = std::int32_t{model.texCoords[ti].v} * 65536;
+        }
+        const std::uint32_t i = vi[k];
+        LitColour& lit = litColour_[i];
+        if (litStamp_[i] != stamp_) {
+          LightingStage::store(lighting_.shadePacked(diffuse, lightKeys_[i]), &lit.rgba[0], &lit.rgba[1],
+                               &lit.rgba[2]);
+          lit.rgba[3] = base.a;
+          litStamp_[i] = stamp_;
+        }
+        std::memcpy(rgba, lit.rgba, 4);
+      };
+      if ((p[0]->outcode | p[1]->outcode | p[2]->outcode) == 0) {
+        // Inside every plane (most faces): tested and stored here, the
+        // corners written straight into the frame.
+        const std::int64_t area2 = clip_.shownArea(p, style.clockwiseFront);
+        if (area2 == 0) continue;
+        const bool stored = clip_.storeInside(p, area2, style, frame_, [&](int k, ScreenVertex& out) {
+          corner(k, &out.u, &out.v, &out.r);
+        });
+        if (!stored) return ENOMEMORY;
+        continue;
+      }
       CornerAttributes attr[3];
       const CornerAttributes* a[3] = {&attr[0], &attr[1], &attr[2]};
 #pragma GCC unroll 3  // the corners in registers, not a loop
-      for (int k = 0; k < 3; ++k) {
-        const std::uint32_t v = vi[k];
-        CornerAttributes& c = attr[k];
-        c.u = c.v = 0;
-        if (texCoords) {
-          const std::uint32_t ti = face.texCoord[k] < d.texCoordCount ? face.texCoord[k] : 0;
-          c.u = std::int32_t{model.texCoords[ti].u} * 65536;
-          c.v = std::int32_t{model.texCoords[ti].v} * 65536;
-        }
-        LitColour& lit = litColour_[v];
-        if (litStamp_[v] != stamp_) {
-          LightingStage::store(lighting_.shadePacked(diffuse, lightKeys_[v]), &lit.rgba[0], &lit.rgba[1],
-                               &lit.rgba[2]);
-          lit.rgba[3] = base.a;
-          litStamp_[v] = stamp_;
-        }
-        std::memcpy(&c.r, lit.rgba, 4);
-      }
+      for (int k = 0; k < 3; ++k) corner(k, &attr[k].u, &attr[k].v, &attr[k].r);
       if (!clip_.add(p, a, style, frame_)) return ENOMEMORY;
     }
   }

@@ -86,7 +86,9 @@ class I3DEngine {
   SubmittedLists submittedLists_;  // which vertices each submitted list uses
   std::vector<PreparedVertex> prepared_;  // grows only, never per frame once warm
   std::vector<LightingStage::LightKey> lightKeys_;  // a model vertex's light
-  std::vector<CoarsePoint> coarse_;  // a culled list's positions for its winding
+  // A culled list's positions for its winding (CoarsePoints).
+  std::vector<std::int32_t> coarseX_, coarseY_, coarseZ_;
+  std::vector<std::uint64_t> centreKeys_;  // a list vertex's vertexCentreKey
   // A model vertex's lit colour for the group being drawn (stamp = group).
   struct LitColour {
     std::uint8_t rgba[4];

@@ -53,6 +53,14 @@ class LightingStage {
     }
     return k;
   }
+  // key()'s directions, zero where the lighting has none (a zero direction
+  // gives key()'s zero too): for lanes that make the same keys.
+  void keyDirections(std::int32_t diffuse[3], std::int32_t half[3]) const {
+    for (int k = 0; k < 3; ++k) {
+      diffuse[k] = hasDiffuse_ ? diffuseDir_[k] : 0;
+      half[k] = hasSpecular_ ? half_[k] : 0;
+    }
+  }
   // The diffuse table for base (kept while base and the light colour stay).
   const std::uint32_t* diffuseTable(const Color& base);
   std::uint32_t shadePacked(const std::uint32_t* diffuse, LightKey k) const {
@@ -60,6 +68,10 @@ class LightingStage {
     if (s == kUnsetPacked) s = specularPacked_[k.ks] = computeSpecularPacked(k.ks);
     return diffuse[k.kd256] + s + emissivePacked_;
   }
+  // shadePacked()'s tables for lanes (the specular one filled as used).
+  const std::uint32_t* specularTable() const { return specularPacked_; }
+  static constexpr std::uint32_t unsetSpecular() { return kUnsetPacked; }
+  std::uint32_t emissivePacked() const { return emissivePacked_; }
   static void store(std::uint32_t v, std::uint8_t* r, std::uint8_t* g, std::uint8_t* b) {
     const std::uint32_t cr = v & 1023, cg = (v >> 10) & 1023, cb = v >> 20;
     *r = static_cast<std::uint8_t>(cr > 255 ? 255 : cr);

@@ -3,6 +3,7 @@
 // index list worked out from its triangles.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "../applet/platform/i3d_types.h"
@@ -55,6 +56,9 @@ class PointTransform {
       if (bound >= (std::int64_t{1} << 31) - 1) unclamped_ = false;
     }
   }
+  // Whether no row can leave 32 bits for coordinates below 2^29.
+  bool unclamped() const { return unclamped_; }
+  const Matrix& matrix() const { return m_; }
   [[gnu::always_inline]] void apply(std::int32_t x, std::int32_t y, std::int32_t z, std::int32_t* ox,
                                     std::int32_t* oy, std::int32_t* oz) const {
     auto small = [](std::int32_t c) {
@@ -89,6 +93,18 @@ bool transformNormal(const Matrix& m, const VertexNormal& n, std::int32_t out[3]
 class NormalTransform {
  public:
   explicit NormalTransform(const Matrix& m);
+  // The scaled rows in 32 bits, for lanes: false unless the matrix is
+  // uniform and every entry fits.
+  bool scaledRows(std::int32_t rows[3][3]) const {
+    if (!uniform_) return false;
+    for (int r = 0; r < 3; ++r) {
+      for (int c = 0; c < 3; ++c) {
+        if (scaled_[r][c] < INT32_MIN || scaled_[r][c] > INT32_MAX) return false;
+        rows[r][c] = static_cast<std::int32_t>(scaled_[r][c]);
+      }
+    }
+    return true;
+  }
   bool apply(const VertexNormal& n, std::int32_t out[3]) const {
     if (!uniform_) return transformNormal(m_, n, out);
     // (sum of m x n) x inverseScale == sum of (m x inverseScale) x n exactly:
@@ -128,7 +144,8 @@ inline void triangleCorners(std::int32_t primType, const std::uint16_t* indices,
       c[0] = indices[t + 1]; c[1] = indices[t]; c[2] = indices[t + 2];
     }
   } else {
-    c[0] = indices[3 * t]; c[1] = indices[3 * t + 1]; c[2] = indices[3 * t + 2];
+    const std::size_t k = 3 * std::size_t{t};  // no 32-bit wrap to keep
+    c[0] = indices[k]; c[1] = indices[k + 1]; c[2] = indices[k + 2];
   }
 }
 
@@ -186,21 +203,29 @@ int listOrientation(std::int32_t primType, const std::uint16_t* indices, std::ui
   return volume > 0 ? 1 : (volume < 0 ? -1 : 0);
 }
 
-// A position in 1/16 units (16.16 >> 12), as listOrientation works with it.
-struct CoarsePoint {
-  std::int32_t x, y, z, unused;
+// Positions in 1/16 units (16.16 >> 12), as listOrientation works with
+// them, one array per axis: the winding passes index each by the corner
+// without scaling a record's stride.
+struct CoarsePoints {
+  const std::int32_t* x;
+  const std::int32_t* y;
+  const std::int32_t* z;
 };
 
-inline CoarsePoint coarsePoint(std::int32_t x, std::int32_t y, std::int32_t z) {
-  return CoarsePoint{x >> 12, y >> 12, z >> 12, 0};
-}
+inline std::int32_t coarseCoordinate(std::int32_t c) { return c >> 12; }
 
 // listOrientation for positions already in 1/16 units: the same sums in the
 // same order, with the primitive type's corner rule hoisted out of the loop
 // (the per-frame pass of a culled list).
+// closedListOrientation's sum for the first triangles of a triangle list
+// (three indices each), added to *sum, in SIMD lanes (vertex_kernels.cpp).
+// Returns how many triangles it did: whole SIMD steps, none without SIMD.
+std::uint32_t closedWindingRun(const std::uint16_t* indices, std::uint32_t triangleCount, CoarsePoints q,
+                               __int128* sum);
+
 namespace detail {
 template <std::int32_t kType>
-int coarseOrientation(const std::uint16_t* indices, std::uint32_t triangleCount, const CoarsePoint* q) {
+int coarseOrientation(const std::uint16_t* indices, std::uint32_t triangleCount, CoarsePoints q) {
   std::int64_t sum[3] = {0, 0, 0};
   __int128 det = 0;
   __int128 area[3] = {0, 0, 0};
@@ -216,11 +241,12 @@ int coarseOrientation(const std::uint16_t* indices, std::uint32_t triangleCount,
         const std::uint32_t odd = t & 1;
         i0 = indices[t + odd]; i1 = indices[t + 1 - odd]; i2 = indices[t + 2];
       } else {
-        i0 = indices[3 * t]; i1 = indices[3 * t + 1]; i2 = indices[3 * t + 2];
+        const std::size_t k = 3 * std::size_t{t};  // no 32-bit wrap to keep
+        i0 = indices[k]; i1 = indices[k + 1]; i2 = indices[k + 2];
       }
-      const std::int64_t x0 = q[i0].x, y0 = q[i0].y, z0 = q[i0].z;
-      const std::int64_t x1 = q[i1].x, y1 = q[i1].y, z1 = q[i1].z;
-      const std::int64_t x2 = q[i2].x, y2 = q[i2].y, z2 = q[i2].z;
+      const std::int64_t x0 = q.x[i0], y0 = q.y[i0], z0 = q.z[i0];
+      const std::int64_t x1 = q.x[i1], y1 = q.y[i1], z1 = q.z[i1];
+      const std::int64_t x2 = q.x[i2], y2 = q.y[i2], z2 = q.z[i2];
       sum[0] += x0 + x1 + x2;
       sum[1] += y0 + y1 + y2;
       sum[2] += z0 + z1 + z2;
@@ -246,9 +272,10 @@ int coarseOrientation(const std::uint16_t* indices, std::uint32_t triangleCount,
 // meets its reverse, so its area vectors sum to zero exactly and the volume
 // is the sum of the determinants, or of any other exact flux form.
 template <std::int32_t kType>
-int closedOrientation(const std::uint16_t* indices, std::uint32_t triangleCount, const CoarsePoint* q) {
-  __int128 det = 0;  // six times the volume
-  for (std::uint32_t t = 0; t < triangleCount; ++t) {
+int closedOrientation(const std::uint16_t* indices, std::uint32_t triangleCount, CoarsePoints q,
+                      std::uint32_t first = 0, __int128 det = 0) {
+  // det: six times the volume, of the triangles before `first`.
+  for (std::uint32_t t = first; t < triangleCount; ++t) {
     std::uint32_t i0, i1, i2;
     if constexpr (kType == PRIM_TRIANGLE_FAN) {
       i0 = indices[0]; i1 = indices[t + 1]; i2 = indices[t + 2];
@@ -256,32 +283,35 @@ int closedOrientation(const std::uint16_t* indices, std::uint32_t triangleCount,
       const std::uint32_t odd = t & 1;
       i0 = indices[t + odd]; i1 = indices[t + 1 - odd]; i2 = indices[t + 2];
     } else {
-      i0 = indices[3 * t]; i1 = indices[3 * t + 1]; i2 = indices[3 * t + 2];
+      const std::size_t k = 3 * std::size_t{t};  // no 32-bit wrap to keep
+      i0 = indices[k]; i1 = indices[k + 1]; i2 = indices[k + 2];
     }
     // x-flux form: (x0 + x1 + x2) times the yz component of the area vector.
     // Over a closed list it sums to the same integer as the determinants
     // (both are six times the enclosed volume, edge by edge the difference
     // cancels), with three products instead of nine. Coordinates within
     // 2^19: differences 2^20, the product 2^41, times 3 * 2^19: below 2^63.
-    const std::int64_t y0 = q[i0].y, z0 = q[i0].z;
-    const std::int64_t ay = q[i1].y - y0, az = q[i1].z - z0;
-    const std::int64_t by = q[i2].y - y0, bz = q[i2].z - z0;
-    det += (std::int64_t{q[i0].x} + q[i1].x + q[i2].x) * (ay * bz - az * by);
+    const std::int64_t y0 = q.y[i0], z0 = q.z[i0];
+    const std::int64_t ay = q.y[i1] - y0, az = q.z[i1] - z0;
+    const std::int64_t by = q.y[i2] - y0, bz = q.z[i2] - z0;
+    det += (std::int64_t{q.x[i0]} + q.x[i1] + q.x[i2]) * (ay * bz - az * by);
   }
   return det > 0 ? 1 : (det < 0 ? -1 : 0);
 }
 }  // namespace detail
 
 inline int closedListOrientation(std::int32_t primType, const std::uint16_t* indices,
-                                 std::uint32_t triangleCount, const CoarsePoint* q) {
+                                 std::uint32_t triangleCount, CoarsePoints q) {
   if (triangleCount == 0) return 0;
   if (primType == PRIM_TRIANGLE_FAN) return detail::closedOrientation<PRIM_TRIANGLE_FAN>(indices, triangleCount, q);
   if (primType == PRIM_TRIANGLE_STRIP) return detail::closedOrientation<PRIM_TRIANGLE_STRIP>(indices, triangleCount, q);
-  return detail::closedOrientation<PRIM_TRIANGLE_LIST>(indices, triangleCount, q);
+  __int128 det = 0;
+  const std::uint32_t done = closedWindingRun(indices, triangleCount, q, &det);
+  return detail::closedOrientation<PRIM_TRIANGLE_LIST>(indices, triangleCount, q, done, det);
 }
 
 inline int coarseListOrientation(std::int32_t primType, const std::uint16_t* indices,
-                                 std::uint32_t triangleCount, const CoarsePoint* q) {
+                                 std::uint32_t triangleCount, CoarsePoints q) {
   if (triangleCount == 0) return 0;
   if (primType == PRIM_TRIANGLE_FAN) return detail::coarseOrientation<PRIM_TRIANGLE_FAN>(indices, triangleCount, q);
   if (primType == PRIM_TRIANGLE_STRIP) return detail::coarseOrientation<PRIM_TRIANGLE_STRIP>(indices, triangleCount, q);

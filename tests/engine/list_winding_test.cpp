@@ -4,10 +4,12 @@
 // its submission is culled as any other list.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <random>
 #include <vector>
 
+#include "engine/span_kernels.h"
 #include "engine/submitted_lists.h"
 #include "engine/transform.h"
 #include "engine_fixture.h"
@@ -26,9 +28,19 @@ int referenceOrientation(std::int32_t type, const std::uint16_t* indices, std::u
   });
 }
 
-std::vector<engine::CoarsePoint> coarse(const std::vector<Vector>& p) {
-  std::vector<engine::CoarsePoint> q;
-  for (const Vector& v : p) q.push_back(engine::coarsePoint(v.x, v.y, v.z));
+// The positions in 1/16 units as the engine keeps them, one array per axis.
+struct Coarse {
+  std::vector<std::int32_t> x, y, z;
+  engine::CoarsePoints points() const { return {x.data(), y.data(), z.data()}; }
+};
+
+Coarse coarse(const std::vector<Vector>& p) {
+  Coarse q;
+  for (const Vector& v : p) {
+    q.x.push_back(engine::coarseCoordinate(v.x));
+    q.y.push_back(engine::coarseCoordinate(v.y));
+    q.z.push_back(engine::coarseCoordinate(v.z));
+  }
   return q;
 }
 
@@ -59,14 +71,14 @@ TEST(ListWindingTest, PerFramePassesAgreeWithTheReferenceOnRandomLists) {
     const std::int32_t listType = triangles == 12 ? PRIM_TRIANGLE_LIST : type;
     const int expected = referenceOrientation(listType, indices.data(), triangles, p);
     const auto q = coarse(p);
-    ASSERT_EQ(engine::coarseListOrientation(listType, indices.data(), triangles, q.data()), expected) << round;
+    ASSERT_EQ(engine::coarseListOrientation(listType, indices.data(), triangles, q.points()), expected) << round;
     engine::SubmittedLists lists;
     ASSERT_TRUE(lists.record(indices.data(), triangles, listType));
     const engine::SubmittedList* known = lists.find(indices.data(), listType);
     ASSERT_NE(known, nullptr);
     if (known->closed) {
       ++closedSeen;
-      ASSERT_EQ(engine::closedListOrientation(listType, indices.data(), triangles, q.data()), expected) << round;
+      ASSERT_EQ(engine::closedListOrientation(listType, indices.data(), triangles, q.points()), expected) << round;
     }
   }
   EXPECT_GE(closedSeen, 3200);  // every whole cube surface (and the odd closed random list)
@@ -87,7 +99,7 @@ TEST(ListWindingTest, ClosedStripAgreesWithTheReferenceOnRandomTetrahedra) {
     ASSERT_TRUE(lists.record(strip, 4, PRIM_TRIANGLE_STRIP));
     ASSERT_TRUE(lists.find(strip, PRIM_TRIANGLE_STRIP)->closed);
     const auto q = coarse(p);
-    ASSERT_EQ(engine::closedListOrientation(PRIM_TRIANGLE_STRIP, strip, 4, q.data()),
+    ASSERT_EQ(engine::closedListOrientation(PRIM_TRIANGLE_STRIP, strip, 4, q.points()),
               referenceOrientation(PRIM_TRIANGLE_STRIP, strip, 4, p))
         << round;
   }
@@ -168,6 +180,44 @@ TEST_F(ListCullingTest, IndexPastTheVertexCountIsRefusedAnywhereInALongList) {
     std::vector<std::uint16_t> indices(30, 1);
     indices[bad] = 3;
     EXPECT_EQ(I3D_DrawTriangles(i3d, tri.data(), indices.data(), 10, 3), EBADPARM) << bad;
+  }
+}
+
+// Long closed lists take their sum in SIMD lanes, whole steps of triangles
+// and a tail: on every target the answer is the reference pass's, for many
+// cubes with corners anywhere (each turned either way, so the sum is often
+// near zero), at every coordinate range.
+class ClosedWindingLanesTest : public ::testing::Test {
+ protected:
+  void TearDown() override { engine::useSpanKernelTarget(-1); }
+};
+
+TEST_F(ClosedWindingLanesTest, EveryTargetAgreesWithTheReference) {
+  const std::int32_t ranges[] = {40000, 1 << 20, 1 << 26, INT32_MAX};
+  const int targets = engine::spanKernelTargetCount();
+  for (int target = 0; target < (targets == 0 ? 1 : targets); ++target) {
+    const char* name = engine::useSpanKernelTarget(target);
+    std::mt19937 random(77);
+    for (int round = 0; round < 400; ++round) {
+      std::uniform_int_distribution<std::int32_t> coordinate(-ranges[round % 4], ranges[round % 4]);
+      const int cubes = 1 + round % 45;
+      std::vector<Vector> p(8 * static_cast<std::size_t>(cubes));
+      for (Vector& v : p) v = Vector{coordinate(random), coordinate(random), coordinate(random)};
+      std::vector<std::uint16_t> indices;
+      for (int k = 0; k < cubes; ++k) {
+        std::vector<std::uint16_t> cube(kCubeSurface, kCubeSurface + 36);
+        if (random() % 2) std::reverse(cube.begin(), cube.end());
+        for (std::uint16_t i : cube) indices.push_back(static_cast<std::uint16_t>(8 * k + i));
+      }
+      const std::uint32_t triangles = static_cast<std::uint32_t>(indices.size() / 3);
+      engine::SubmittedLists lists;
+      ASSERT_TRUE(lists.record(indices.data(), triangles, PRIM_TRIANGLE_LIST));
+      ASSERT_TRUE(lists.find(indices.data(), PRIM_TRIANGLE_LIST)->closed);
+      const auto q = coarse(p);
+      ASSERT_EQ(engine::closedListOrientation(PRIM_TRIANGLE_LIST, indices.data(), triangles, q.points()),
+                referenceOrientation(PRIM_TRIANGLE_LIST, indices.data(), triangles, p))
+          << name << " round " << round;
+    }
   }
 }
 
