@@ -143,10 +143,14 @@ std::int32_t TexturedRunPixels(TexturedRun& p) {
     HWY_ALIGN std::uint32_t ub[kBuffer];
     HWY_ALIGN std::uint32_t vb[kBuffer];
     std::int32_t filled = 0;  // pixels i .. i + filled - 1 are in the buffer
+    const bool inRange =
+        perspectiveInRange<kPerspectiveFrac>({p.uz, p.vz, p.wn, p.uzS, p.vzS, p.wnS, p.u0, p.v0}, p.count);
     while (i < p.count) {
       while (filled < kChunk && i + filled < p.count) {
-        const PerspectiveSegment seg = perspectiveSegment<kPerspectiveFrac>(
-            {p.uz, p.vz, p.wn, p.uzS, p.vzS, p.wnS, p.u0, p.v0}, p.count - (i + filled));
+        const PerspectivePlanes planes{p.uz, p.vz, p.wn, p.uzS, p.vzS, p.wnS, p.u0, p.v0};
+        const std::int64_t remaining = p.count - (i + filled);
+        const PerspectiveSegment seg = inRange ? perspectiveSegment<kPerspectiveFrac, true>(planes, remaining)
+                                               : perspectiveSegment<kPerspectiveFrac>(planes, remaining);
         const std::uint32_t suS = static_cast<std::uint32_t>(seg.uStep), svS = static_cast<std::uint32_t>(seg.vStep);
         V su = hn::Add(hn::Set(d, static_cast<std::uint32_t>(seg.u)), hn::Mul(k, hn::Set(d, suS)));
         V sv = hn::Add(hn::Set(d, static_cast<std::uint32_t>(seg.v)), hn::Mul(k, hn::Set(d, svS)));
