@@ -27,7 +27,9 @@ HWY_INLINE hn::Vec<D> toByte(D d, hn::Vec<D> v) {
   return hn::BitCast(d, hn::Min(hn::Max(x, hn::Zero(di)), hn::Set(di, 255)));
 }
 
-template <bool kBlend, bool kReplace, bool kAffine, bool kPersp>
+// kFlat: the colours do not step (flat shading), so their bytes are found
+// once for the run.
+template <bool kBlend, bool kReplace, bool kAffine, bool kPersp, bool kFlat = false>
 std::int32_t TexturedRunPixels(TexturedRun& p) {
   const hn::ScalableTag<std::uint32_t> d;
   const hn::RebindToSigned<decltype(d)> di;
@@ -80,6 +82,7 @@ std::int32_t TexturedRunPixels(TexturedRun& p) {
     return hn::ShiftRight<8>(hn::Add(t, hn::ShiftRight<8>(t)));
   };
   auto div255 = [&](V x) { return hn::ShiftRight<23>(hn::Mul(x, hn::Set(d, 0x8081u))); };
+  const V flatR = toByte(d, r), flatG = toByte(d, g), flatB = toByte(d, b), flatA = toByte(d, a);
   // The pixels at dstAt, depthAt (lanes of them), then every lane a step on.
   auto group = [&](std::uint16_t* dstAt, std::uint32_t* depthAt) HWY_ATTR __attribute__((always_inline)) {
     const V old = hn::LoadU(d, depthAt);
@@ -93,13 +96,13 @@ std::int32_t TexturedRunPixels(TexturedRun& p) {
       V outG = hn::And(hn::ShiftRight<8>(t), byte);
       V outB = hn::And(t, byte);
       if constexpr (!kReplace) {
-        outR = mulByte(outR, toByte(d, r));
-        outG = mulByte(outG, toByte(d, g));
-        outB = mulByte(outB, toByte(d, b));
+        outR = mulByte(outR, kFlat ? flatR : toByte(d, r));
+        outG = mulByte(outG, kFlat ? flatG : toByte(d, g));
+        outB = mulByte(outB, kFlat ? flatB : toByte(d, b));
       }
       const V oldPixel = hn::PromoteTo(d, hn::LoadU(d16, dstAt));
       if constexpr (kBlend) {
-        const V ca = toByte(d, a);
+        const V ca = kFlat ? flatA : toByte(d, a);
         const V ia = hn::Sub(byte, ca);
         const V dr5 = hn::And(hn::ShiftRight<11>(oldPixel), hn::Set(d, 31u));
         const V dg6 = hn::And(hn::ShiftRight<5>(oldPixel), hn::Set(d, 63u));
@@ -121,8 +124,10 @@ std::int32_t TexturedRunPixels(TexturedRun& p) {
     frac = hn::Add(frac, fracStep);
     z = hn::Add(hn::Add(z, zStep), hn::ShiftRight<kShift>(frac));
     frac = hn::And(frac, low);
-    r = hn::Add(r, rStep); g = hn::Add(g, gStep); b = hn::Add(b, bStep);
-    if constexpr (kBlend) a = hn::Add(a, aStep);
+    if constexpr (!kFlat) {
+      r = hn::Add(r, rStep); g = hn::Add(g, gStep); b = hn::Add(b, bStep);
+      if constexpr (kBlend) a = hn::Add(a, aStep);
+    }
     if constexpr (kAffine) {
       uf = hn::Add(uf, ufStep); vf = hn::Add(vf, vfStep);
       u = hn::Add(hn::Add(u, uStep), hn::ShiftRight<16>(uf));
@@ -212,6 +217,12 @@ std::int32_t DrawTexturedRun(TexturedRun& run, RunKind kind, bool blend, bool pe
       TexturedRunPixels<false, true, true, false>,  TexturedRunPixels<false, true, false, true>,
       TexturedRunPixels<true, false, true, false>,  TexturedRunPixels<true, false, false, true>,
       TexturedRunPixels<true, true, true, false>,   TexturedRunPixels<true, true, false, true>};
+  static constexpr Fn kFlatPerspectiveFns[4] = {
+      TexturedRunPixels<false, false, false, true, true>, TexturedRunPixels<false, true, false, true, true>,
+      TexturedRunPixels<true, false, false, true, true>, TexturedRunPixels<true, true, false, true, true>};
+  if (perspective && (run.rS | run.gS | run.bS | run.aS) == 0) {
+    return kFlatPerspectiveFns[(blend ? 2 : 0) + (kind == RunKind::kReplace ? 1 : 0)](run);
+  }
   return kFns[(blend ? 4 : 0) + (kind == RunKind::kReplace ? 2 : 0) + (perspective ? 1 : 0)](run);
 }
 
