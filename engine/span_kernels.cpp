@@ -27,6 +27,14 @@ HWY_INLINE hn::Vec<D> toByte(D d, hn::Vec<D> v) {
   return hn::BitCast(d, hn::Min(hn::Max(x, hn::Zero(di)), hn::Set(di, 255)));
 }
 
+// The same byte times 257 (the clamp commutes with the positive factor).
+template <class D>
+HWY_INLINE hn::Vec<D> toByte257(D d, hn::Vec<D> v) {
+  const hn::RebindToSigned<D> di;
+  const auto x = hn::Mul(hn::ShiftRight<16>(hn::BitCast(di, v)), hn::Set(di, 257));
+  return hn::BitCast(d, hn::Min(hn::Max(x, hn::Zero(di)), hn::Set(di, 255 * 257)));
+}
+
 // kFlat: the colours do not step (flat shading), so their bytes are found
 // once for the run.
 template <bool kBlend, bool kReplace, bool kAffine, bool kPersp, bool kFlat = false>
@@ -82,7 +90,9 @@ std::int32_t TexturedRunPixels(TexturedRun& p) {
     return hn::ShiftRight<8>(hn::Add(t, hn::ShiftRight<8>(t)));
   };
   auto div255 = [&](V x) { return hn::ShiftRight<23>(hn::Mul(x, hn::Set(d, 0x8081u))); };
-  const V flatR = toByte(d, r), flatG = toByte(d, g), flatB = toByte(d, b), flatA = toByte(d, a);
+  const V flatA = toByte(d, a);
+  const V flatR257 = toByte257(d, r), flatG257 = toByte257(d, g), flatB257 = toByte257(d, b);
+  const V bias257 = hn::Set(d, 257u * 128u);
   // The pixels at dstAt, depthAt (lanes of them), then every lane a step on.
   auto group = [&](std::uint16_t* dstAt, std::uint32_t* depthAt) HWY_ATTR __attribute__((always_inline)) {
     const V old = hn::LoadU(d, depthAt);
@@ -92,13 +102,30 @@ std::int32_t TexturedRunPixels(TexturedRun& p) {
       const V tv = hn::And(hn::ShiftRight<16>(v), maskT);
       const V index = hn::Add(hn::ShiftLeftSame(tv, widthShift), tu);
       const V t = hn::GatherIndex(d, p.texels, hn::BitCast(di, index));
-      V outR = hn::And(hn::ShiftRight<16>(t), byte);
+      V outR = hn::ShiftRight<16>(t);  // the texels' top byte is zero
       V outG = hn::And(hn::ShiftRight<8>(t), byte);
       V outB = hn::And(t, byte);
-      if constexpr (!kReplace) {
-        outR = mulByte(outR, kFlat ? flatR : toByte(d, r));
-        outG = mulByte(outG, kFlat ? flatG : toByte(d, g));
-        outB = mulByte(outB, kFlat ? flatB : toByte(d, b));
+      V pixel;
+      if constexpr (kFlat && !kReplace) {
+        // x c modulated as (x (257 c) + 257 * 128) >> 16, which equals
+        // mulByte's two roundings; opaque, the 565 fields are cut from the
+        // sums directly.
+        const V sumR = hn::Add(hn::Mul(outR, flatR257), bias257);
+        const V sumG = hn::Add(hn::Mul(outG, flatG257), bias257);
+        const V sumB = hn::Add(hn::Mul(outB, flatB257), bias257);
+        if constexpr (kBlend) {
+          outR = hn::ShiftRight<16>(sumR);
+          outG = hn::ShiftRight<16>(sumG);
+          outB = hn::ShiftRight<16>(sumB);
+        } else {
+          pixel = hn::Or(hn::Or(hn::And(hn::ShiftRight<8>(sumR), hn::Set(d, 0xF800u)),
+                                hn::And(hn::ShiftRight<13>(sumG), hn::Set(d, 0x7E0u))),
+                         hn::ShiftRight<19>(sumB));
+        }
+      } else if constexpr (!kReplace) {
+        outR = mulByte(outR, toByte(d, r));
+        outG = mulByte(outG, toByte(d, g));
+        outB = mulByte(outB, toByte(d, b));
       }
       const V oldPixel = hn::PromoteTo(d, hn::LoadU(d16, dstAt));
       if constexpr (kBlend) {
@@ -114,9 +141,11 @@ std::int32_t TexturedRunPixels(TexturedRun& p) {
         outG = div255(hn::Add(hn::Mul(ca, outG), hn::Mul(ia, dg)));
         outB = div255(hn::Add(hn::Mul(ca, outB), hn::Mul(ia, db)));
       }
-      const V pixel = hn::Or(hn::Or(hn::ShiftLeft<8>(hn::And(outR, hn::Set(d, 0xF8u))),
-                                    hn::ShiftLeft<3>(hn::And(outG, hn::Set(d, 0xFCu)))),
-                             hn::ShiftRight<3>(outB));
+      if constexpr (!kFlat || kReplace || kBlend) {
+        pixel = hn::Or(hn::Or(hn::ShiftLeft<8>(hn::And(outR, hn::Set(d, 0xF8u))),
+                              hn::ShiftLeft<3>(hn::And(outG, hn::Set(d, 0xFCu)))),
+                       hn::ShiftRight<3>(outB));
+      }
       const V out = hn::IfThenElse(pass, pixel, oldPixel);
       hn::StoreU(hn::DemoteTo(d16, hn::BitCast(di, out)), d16, dstAt);
       hn::StoreU(hn::IfThenElse(pass, z, old), d, depthAt);

@@ -145,6 +145,8 @@ INSTANTIATE_TEST_SUITE_P(
                  TEXTURE_REPLACE},
         FillCase{"FlatTexturePerspectiveFill", enginebench::Fill::kTexturedPerspective, {}, false, false,
                  FLAT_TEXTURE_SHADING},
+        FillCase{"FlatTexturePerspectiveBlendedFill", enginebench::Fill::kTexturedPerspectiveBlended, {}, false,
+                 false, FLAT_TEXTURE_SHADING},
         FillCase{"PerspectiveFieldScene", {}, enginebench::Scene::kField, true},
         FillCase{"TexturedCubeScene", {}, enginebench::Scene::kCube, true}),
     [](const auto& info) { return std::string(info.param.name); });
