@@ -96,8 +96,12 @@ std::int32_t TexturedRunPixels(TexturedRun& p) {
   // The pixels at dstAt, depthAt (lanes of them), then every lane a step on.
   auto group = [&](std::uint16_t* dstAt, std::uint32_t* depthAt) HWY_ATTR __attribute__((always_inline)) {
     const V old = hn::LoadU(d, depthAt);
-    const auto pass = hn::Gt(z, old);
-    if (!hn::AllFalse(d, pass)) {
+    // The depth test as a maximum (unsigned lanes have no direct compare
+    // on some targets): a lane keeps its pixel where the maximum is the
+    // old depth, and the maximum is the depth written.
+    const V nearer = hn::Max(z, old);
+    const auto keep = hn::Eq(nearer, old);
+    if (!hn::AllTrue(d, keep)) {
       const V tu = hn::And(hn::ShiftRight<16>(u), maskS);
       const V tv = hn::And(hn::ShiftRight<16>(v), maskT);
       const V index = hn::Add(hn::ShiftLeftSame(tv, widthShift), tu);
@@ -146,9 +150,9 @@ std::int32_t TexturedRunPixels(TexturedRun& p) {
                               hn::ShiftLeft<3>(hn::And(outG, hn::Set(d, 0xFCu)))),
                        hn::ShiftRight<3>(outB));
       }
-      const V out = hn::IfThenElse(pass, pixel, oldPixel);
+      const V out = hn::IfThenElse(keep, oldPixel, pixel);
       hn::StoreU(hn::DemoteTo(d16, hn::BitCast(di, out)), d16, dstAt);
-      hn::StoreU(hn::IfThenElse(pass, z, old), d, depthAt);
+      hn::StoreU(nearer, d, depthAt);
     }
     frac = hn::Add(frac, fracStep);
     z = hn::Add(hn::Add(z, zStep), hn::ShiftRight<kShift>(frac));
