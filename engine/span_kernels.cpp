@@ -215,7 +215,7 @@ std::int32_t TexturedRunPixels(TexturedRun& p) {
           HWY_ALIGN std::uint32_t zCopy[HWY_LANES(std::uint32_t)];
           HWY_ALIGN std::uint16_t dstCopy[HWY_LANES(std::uint32_t)];
           hn::Store(hn::Zero(d16), d16, dstCopy);
-#if HWY_TARGET <= HWY_AVX2
+#if HWY_ARCH_X86 && HWY_TARGET <= HWY_AVX2
           // Masked loads and stores of 32-bit lanes touch only the lanes
           // inside the span here.
           const auto inSpan = hn::FirstN(d, static_cast<std::size_t>(rest));
@@ -232,7 +232,7 @@ std::int32_t TexturedRunPixels(TexturedRun& p) {
           u = hn::Load(d, ub + whole);
           v = hn::Load(d, vb + whole);
           group(dstCopy, zCopy);
-#if HWY_TARGET <= HWY_AVX2
+#if HWY_ARCH_X86 && HWY_TARGET <= HWY_AVX2
           hn::BlendedStore(hn::Load(d, zCopy), inSpan, d, p.depth + i);
           for (std::int32_t j = 0; j < rest; ++j) p.dst[i + j] = dstCopy[j];
 #else
