@@ -39,20 +39,52 @@ template <int kFrac>
   return clampToInt32(origin + numer / den);
 }
 
-// The segment that starts at the planes' pixel, at most `remaining` pixels.
-// Both ends lie inside the triangle, where 1/Z is positive.
+// Whether pixels 0 .. count-1 of the planes all have 1/Z above zero (after
+// the shift) and coordinates inside int32, so perspectiveCoord neither
+// tests nor clamps there. Along the pixels the numerators and 1/Z are
+// linear, so |numer| is largest and 1/Z smallest at an end: the ends bound
+// every quotient between them.
 template <int kFrac>
-inline PerspectiveSegment perspectiveSegment(const PerspectivePlanes& p, std::int64_t remaining) {
+inline bool perspectiveInRange(const PerspectivePlanes& p, std::int64_t count) {
+  const std::int64_t last = count - 1;
+  const std::int64_t w0 = p.wn >> kFrac, w1 = (p.wn + p.wnStep * last) >> kFrac;
+  const std::int64_t wmin = w0 < w1 ? w0 : w1;
+  if (wmin <= 0) return false;
+  auto fits = [&](std::int64_t n0, std::int64_t step, std::int32_t origin) {
+    const std::int64_t n1 = n0 + step * last;
+    const std::uint64_t a0 = n0 < 0 ? 0 - static_cast<std::uint64_t>(n0) : static_cast<std::uint64_t>(n0);
+    const std::uint64_t a1 = n1 < 0 ? 0 - static_cast<std::uint64_t>(n1) : static_cast<std::uint64_t>(n1);
+    const std::uint64_t bound = (a0 > a1 ? a0 : a1) / static_cast<std::uint64_t>(wmin);
+    return bound <= static_cast<std::uint64_t>(INT32_MAX) && origin + static_cast<std::int64_t>(bound) <= INT32_MAX &&
+           origin - static_cast<std::int64_t>(bound) >= INT32_MIN;
+  };
+  return fits(p.uz, p.uzStep, p.u0) && fits(p.vz, p.vzStep, p.v0);
+}
+
+// The segment that starts at the planes' pixel, at most `remaining` pixels.
+// Both ends lie inside the triangle, where 1/Z is positive. kInRange: the
+// planes are perspectiveInRange over these pixels (the same segment,
+// without the tests).
+template <int kFrac, bool kInRange = false>
+[[gnu::always_inline]] inline PerspectiveSegment perspectiveSegment(const PerspectivePlanes& p,
+                                                                    std::int64_t remaining) {
+  auto coord = [](std::int64_t numer, std::int64_t wn, std::int32_t origin) -> std::int64_t {
+    if constexpr (kInRange) {
+      return origin + numer / (wn >> kFrac);
+    } else {
+      return perspectiveCoord<kFrac>(numer, wn, origin);
+    }
+  };
   PerspectiveSegment s;
-  s.u = perspectiveCoord<kFrac>(p.uz, p.wn, p.u0);
-  s.v = perspectiveCoord<kFrac>(p.vz, p.wn, p.v0);
+  s.u = coord(p.uz, p.wn, p.u0);
+  s.v = coord(p.vz, p.wn, p.v0);
   s.uStep = s.vStep = 0;
   std::int64_t last = (remaining < kLongestSegment ? remaining : kLongestSegment) - 1;
   const std::int64_t w0 = p.wn >> kFrac;
   while (last > 0) {
     const std::int64_t wn = p.wn + p.wnStep * last;
-    const std::int32_t eu = perspectiveCoord<kFrac>(p.uz + p.uzStep * last, wn, p.u0);
-    const std::int32_t ev = perspectiveCoord<kFrac>(p.vz + p.vzStep * last, wn, p.v0);
+    const std::int64_t eu = coord(p.uz + p.uzStep * last, wn, p.u0);
+    const std::int64_t ev = coord(p.vz + p.vzStep * last, wn, p.v0);
     const std::int64_t du = eu - s.u, dv = ev - s.v;
     // Between exact ends the chord is off the curve by at most
     // |du| |dw| / (4 min(w)), w the 1/Z at the ends.

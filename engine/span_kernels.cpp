@@ -27,7 +27,17 @@ HWY_INLINE hn::Vec<D> toByte(D d, hn::Vec<D> v) {
   return hn::BitCast(d, hn::Min(hn::Max(x, hn::Zero(di)), hn::Set(di, 255)));
 }
 
-template <bool kBlend, bool kReplace, bool kAffine, bool kPersp>
+// The same byte times 257 (the clamp commutes with the positive factor).
+template <class D>
+HWY_INLINE hn::Vec<D> toByte257(D d, hn::Vec<D> v) {
+  const hn::RebindToSigned<D> di;
+  const auto x = hn::Mul(hn::ShiftRight<16>(hn::BitCast(di, v)), hn::Set(di, 257));
+  return hn::BitCast(d, hn::Min(hn::Max(x, hn::Zero(di)), hn::Set(di, 255 * 257)));
+}
+
+// kFlat: the colours do not step (flat shading), so their bytes are found
+// once for the run.
+template <bool kBlend, bool kReplace, bool kAffine, bool kPersp, bool kFlat = false>
 std::int32_t TexturedRunPixels(TexturedRun& p) {
   const hn::ScalableTag<std::uint32_t> d;
   const hn::RebindToSigned<decltype(d)> di;
@@ -80,26 +90,50 @@ std::int32_t TexturedRunPixels(TexturedRun& p) {
     return hn::ShiftRight<8>(hn::Add(t, hn::ShiftRight<8>(t)));
   };
   auto div255 = [&](V x) { return hn::ShiftRight<23>(hn::Mul(x, hn::Set(d, 0x8081u))); };
+  const V flatA = toByte(d, a);
+  const V flatR257 = toByte257(d, r), flatG257 = toByte257(d, g), flatB257 = toByte257(d, b);
+  const V bias257 = hn::Set(d, 257u * 128u);
   // The pixels at dstAt, depthAt (lanes of them), then every lane a step on.
   auto group = [&](std::uint16_t* dstAt, std::uint32_t* depthAt) HWY_ATTR __attribute__((always_inline)) {
     const V old = hn::LoadU(d, depthAt);
-    const auto pass = hn::Gt(z, old);
-    if (!hn::AllFalse(d, pass)) {
+    // The depth test as a maximum (unsigned lanes have no direct compare
+    // on some targets): a lane keeps its pixel where the maximum is the
+    // old depth, and the maximum is the depth written.
+    const V nearer = hn::Max(z, old);
+    const auto keep = hn::Eq(nearer, old);
+    if (!hn::AllTrue(d, keep)) {
       const V tu = hn::And(hn::ShiftRight<16>(u), maskS);
       const V tv = hn::And(hn::ShiftRight<16>(v), maskT);
       const V index = hn::Add(hn::ShiftLeftSame(tv, widthShift), tu);
       const V t = hn::GatherIndex(d, p.texels, hn::BitCast(di, index));
-      V outR = hn::And(hn::ShiftRight<16>(t), byte);
+      V outR = hn::ShiftRight<16>(t);  // the texels' top byte is zero
       V outG = hn::And(hn::ShiftRight<8>(t), byte);
       V outB = hn::And(t, byte);
-      if constexpr (!kReplace) {
+      V pixel;
+      if constexpr (kFlat && !kReplace) {
+        // x c modulated as (x (257 c) + 257 * 128) >> 16, which equals
+        // mulByte's two roundings; opaque, the 565 fields are cut from the
+        // sums directly.
+        const V sumR = hn::Add(hn::Mul(outR, flatR257), bias257);
+        const V sumG = hn::Add(hn::Mul(outG, flatG257), bias257);
+        const V sumB = hn::Add(hn::Mul(outB, flatB257), bias257);
+        if constexpr (kBlend) {
+          outR = hn::ShiftRight<16>(sumR);
+          outG = hn::ShiftRight<16>(sumG);
+          outB = hn::ShiftRight<16>(sumB);
+        } else {
+          pixel = hn::Or(hn::Or(hn::And(hn::ShiftRight<8>(sumR), hn::Set(d, 0xF800u)),
+                                hn::And(hn::ShiftRight<13>(sumG), hn::Set(d, 0x7E0u))),
+                         hn::ShiftRight<19>(sumB));
+        }
+      } else if constexpr (!kReplace) {
         outR = mulByte(outR, toByte(d, r));
         outG = mulByte(outG, toByte(d, g));
         outB = mulByte(outB, toByte(d, b));
       }
       const V oldPixel = hn::PromoteTo(d, hn::LoadU(d16, dstAt));
       if constexpr (kBlend) {
-        const V ca = toByte(d, a);
+        const V ca = kFlat ? flatA : toByte(d, a);
         const V ia = hn::Sub(byte, ca);
         const V dr5 = hn::And(hn::ShiftRight<11>(oldPixel), hn::Set(d, 31u));
         const V dg6 = hn::And(hn::ShiftRight<5>(oldPixel), hn::Set(d, 63u));
@@ -111,18 +145,22 @@ std::int32_t TexturedRunPixels(TexturedRun& p) {
         outG = div255(hn::Add(hn::Mul(ca, outG), hn::Mul(ia, dg)));
         outB = div255(hn::Add(hn::Mul(ca, outB), hn::Mul(ia, db)));
       }
-      const V pixel = hn::Or(hn::Or(hn::ShiftLeft<8>(hn::And(outR, hn::Set(d, 0xF8u))),
-                                    hn::ShiftLeft<3>(hn::And(outG, hn::Set(d, 0xFCu)))),
-                             hn::ShiftRight<3>(outB));
-      const V out = hn::IfThenElse(pass, pixel, oldPixel);
+      if constexpr (!kFlat || kReplace || kBlend) {
+        pixel = hn::Or(hn::Or(hn::ShiftLeft<8>(hn::And(outR, hn::Set(d, 0xF8u))),
+                              hn::ShiftLeft<3>(hn::And(outG, hn::Set(d, 0xFCu)))),
+                       hn::ShiftRight<3>(outB));
+      }
+      const V out = hn::IfThenElse(keep, oldPixel, pixel);
       hn::StoreU(hn::DemoteTo(d16, hn::BitCast(di, out)), d16, dstAt);
-      hn::StoreU(hn::IfThenElse(pass, z, old), d, depthAt);
+      hn::StoreU(nearer, d, depthAt);
     }
     frac = hn::Add(frac, fracStep);
     z = hn::Add(hn::Add(z, zStep), hn::ShiftRight<kShift>(frac));
     frac = hn::And(frac, low);
-    r = hn::Add(r, rStep); g = hn::Add(g, gStep); b = hn::Add(b, bStep);
-    if constexpr (kBlend) a = hn::Add(a, aStep);
+    if constexpr (!kFlat) {
+      r = hn::Add(r, rStep); g = hn::Add(g, gStep); b = hn::Add(b, bStep);
+      if constexpr (kBlend) a = hn::Add(a, aStep);
+    }
     if constexpr (kAffine) {
       uf = hn::Add(uf, ufStep); vf = hn::Add(vf, vfStep);
       u = hn::Add(hn::Add(u, uStep), hn::ShiftRight<16>(uf));
@@ -143,10 +181,14 @@ std::int32_t TexturedRunPixels(TexturedRun& p) {
     HWY_ALIGN std::uint32_t ub[kBuffer];
     HWY_ALIGN std::uint32_t vb[kBuffer];
     std::int32_t filled = 0;  // pixels i .. i + filled - 1 are in the buffer
+    const bool inRange =
+        perspectiveInRange<kPerspectiveFrac>({p.uz, p.vz, p.wn, p.uzS, p.vzS, p.wnS, p.u0, p.v0}, p.count);
     while (i < p.count) {
       while (filled < kChunk && i + filled < p.count) {
-        const PerspectiveSegment seg = perspectiveSegment<kPerspectiveFrac>(
-            {p.uz, p.vz, p.wn, p.uzS, p.vzS, p.wnS, p.u0, p.v0}, p.count - (i + filled));
+        const PerspectivePlanes planes{p.uz, p.vz, p.wn, p.uzS, p.vzS, p.wnS, p.u0, p.v0};
+        const std::int64_t remaining = p.count - (i + filled);
+        const PerspectiveSegment seg = inRange ? perspectiveSegment<kPerspectiveFrac, true>(planes, remaining)
+                                               : perspectiveSegment<kPerspectiveFrac>(planes, remaining);
         const std::uint32_t suS = static_cast<std::uint32_t>(seg.uStep), svS = static_cast<std::uint32_t>(seg.vStep);
         V su = hn::Add(hn::Set(d, static_cast<std::uint32_t>(seg.u)), hn::Mul(k, hn::Set(d, suS)));
         V sv = hn::Add(hn::Set(d, static_cast<std::uint32_t>(seg.v)), hn::Mul(k, hn::Set(d, svS)));
@@ -172,19 +214,33 @@ std::int32_t TexturedRunPixels(TexturedRun& p) {
         if (rest > 0) {
           HWY_ALIGN std::uint32_t zCopy[HWY_LANES(std::uint32_t)];
           HWY_ALIGN std::uint16_t dstCopy[HWY_LANES(std::uint32_t)];
-          hn::Store(hn::Set(d, UINT32_MAX), d, zCopy);
           hn::Store(hn::Zero(d16), d16, dstCopy);
+#if HWY_ARCH_X86 && HWY_TARGET <= HWY_AVX2
+          // Masked loads and stores of 32-bit lanes touch only the lanes
+          // inside the span here.
+          const auto inSpan = hn::FirstN(d, static_cast<std::size_t>(rest));
+          hn::Store(hn::IfThenElse(inSpan, hn::MaskedLoad(inSpan, d, p.depth + i), hn::Set(d, UINT32_MAX)), d,
+                    zCopy);
+          for (std::int32_t j = 0; j < rest; ++j) dstCopy[j] = p.dst[i + j];
+#else
+          hn::Store(hn::Set(d, UINT32_MAX), d, zCopy);
           for (std::int32_t j = 0; j < rest; ++j) {
             zCopy[j] = p.depth[i + j];
             dstCopy[j] = p.dst[i + j];
           }
+#endif
           u = hn::Load(d, ub + whole);
           v = hn::Load(d, vb + whole);
           group(dstCopy, zCopy);
+#if HWY_ARCH_X86 && HWY_TARGET <= HWY_AVX2
+          hn::BlendedStore(hn::Load(d, zCopy), inSpan, d, p.depth + i);
+          for (std::int32_t j = 0; j < rest; ++j) p.dst[i + j] = dstCopy[j];
+#else
           for (std::int32_t j = 0; j < rest; ++j) {
             p.depth[i + j] = zCopy[j];
             p.dst[i + j] = dstCopy[j];
           }
+#endif
           i += rest;
         }
         break;
@@ -208,6 +264,12 @@ std::int32_t DrawTexturedRun(TexturedRun& run, RunKind kind, bool blend, bool pe
       TexturedRunPixels<false, true, true, false>,  TexturedRunPixels<false, true, false, true>,
       TexturedRunPixels<true, false, true, false>,  TexturedRunPixels<true, false, false, true>,
       TexturedRunPixels<true, true, true, false>,   TexturedRunPixels<true, true, false, true>};
+  static constexpr Fn kFlatPerspectiveFns[4] = {
+      TexturedRunPixels<false, false, false, true, true>, TexturedRunPixels<false, true, false, true, true>,
+      TexturedRunPixels<true, false, false, true, true>, TexturedRunPixels<true, true, false, true, true>};
+  if (perspective && (run.rS | run.gS | run.bS | run.aS) == 0) {
+    return kFlatPerspectiveFns[(blend ? 2 : 0) + (kind == RunKind::kReplace ? 1 : 0)](run);
+  }
   return kFns[(blend ? 4 : 0) + (kind == RunKind::kReplace ? 2 : 0) + (perspective ? 1 : 0)](run);
 }
 

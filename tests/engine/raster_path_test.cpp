@@ -145,6 +145,8 @@ INSTANTIATE_TEST_SUITE_P(
                  TEXTURE_REPLACE},
         FillCase{"FlatTexturePerspectiveFill", enginebench::Fill::kTexturedPerspective, {}, false, false,
                  FLAT_TEXTURE_SHADING},
+        FillCase{"FlatTexturePerspectiveBlendedFill", enginebench::Fill::kTexturedPerspectiveBlended, {}, false,
+                 false, FLAT_TEXTURE_SHADING},
         FillCase{"PerspectiveFieldScene", {}, enginebench::Scene::kField, true},
         FillCase{"TexturedCubeScene", {}, enginebench::Scene::kCube, true}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -159,7 +161,10 @@ struct EngineCase {
   std::int32_t wrap;  // texture wrap mode (both axes)
   int textureSize;    // square side; 0 for a 12x10 texture (wrapped by division)
   int seed;
-  enum Kind { kRandom, kTiny, kTinyOnGrid, kSliver, kTinyMesh, kFan, kNearPlane, kGuardBand, kTallThin, kWrapQuad, kClipRect } kind;
+  enum Kind {
+    kRandom, kTiny, kTinyOnGrid, kSliver, kTinyMesh, kFan, kNearPlane, kGuardBand, kTallThin, kWrapQuad, kDeepQuad,
+    kClipRect
+  } kind;
   bool clipped = false;  // drawn inside a clip rectangle (always for kClipRect)
 };
 
@@ -325,6 +330,18 @@ class EnginePathTest : public EngineFixture, public ::testing::WithParamInterfac
                q(2, 3, 100, 0, 0),    q(90, 77, 650, 255, 255), q(5, 70, 120, 0, 255)};
         break;
       }
+      case EngineCase::kDeepQuad: {
+        // A wall receding from Z 8 to 3000 along the rows, its texture
+        // coordinates running across the whole image from the far corners:
+        // along a span 1/Z changes so much that the bound its ends give on
+        // the quotients is too loose for the search without range tests.
+        auto q = [&](double x, double y, double z, std::uint8_t u, std::uint8_t v) {
+          return vertex(x * z / 256, y * z / 256, z, 250, 200, 120, 160, u, v);
+        };
+        out = {q(95, 4, 3000, 0, 0), q(93, 78, 3000, 0, 255), q(3, 76, 8, 255, 255),
+               q(95, 4, 3000, 0, 0), q(3, 76, 8, 255, 255),   q(1, 2, 8, 255, 0)};
+        break;
+      }
       case EngineCase::kClipRect:
         for (int i = 0; i < 40; ++i) {
           for (int k = 0; k < 3; ++k) out.push_back(at(rng, sx(rng), sy(rng), sz(rng)));
@@ -417,6 +434,9 @@ std::vector<EngineCase> engineCases() {
   add("TinyMeshFlat", {"", FLAT_SHADING, false, false, WRAP_REPEAT, 16, seed++, EngineCase::kTinyMesh});
   add("ClipRectTinyMeshSmooth", {"", SMOOTH_SHADING, false, false, WRAP_REPEAT, 16, seed++, EngineCase::kTinyMesh, true});
   add("TallThinSmooth", {"", SMOOTH_SHADING, false, false, WRAP_REPEAT, 16, seed++, EngineCase::kTallThin});
+  add("DeepQuadTexturePerspective", {"", SMOOTH_TEXTURE_SHADING, true, false, WRAP_REPEAT, 16, seed++, EngineCase::kDeepQuad});
+  add("DeepQuadFlatTexturePerspectiveBlended", {"", FLAT_TEXTURE_SHADING, true, true, WRAP_REPEAT, 16, seed++, EngineCase::kDeepQuad});
+  add("DeepQuadReplacePerspective", {"", TEXTURE_REPLACE, true, false, WRAP_REPEAT, 16, seed++, EngineCase::kDeepQuad});
   return out;
 }
 
