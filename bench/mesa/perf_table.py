@@ -64,7 +64,7 @@ def main():
     lines.append("| scene | size | Quandrix fps | llvmpipe fps | softpipe fps | ours / llvmpipe | ours / softpipe | floor fps | ours / floor |")
     lines.append("|---|---|---:|---:|---:|---:|---:|---:|---:|")
     plot = []
-    ahead_miss, floor_miss = [], []
+    ahead_miss, floor_miss, llvmpipe_miss = [], [], []
     for size in SIZES:
         floor = fps("floor", "fill+copy", size)
         for scene in SCENES:
@@ -80,11 +80,17 @@ def main():
                 for other, v in (("llvmpipe", l), ("softpipe", s)):
                     if v is not None and q <= v:
                         ahead_miss.append("%s %s (%s, %.2fx)" % (scene, size, other, q / v))
+            if q is not None and l is not None:
+                want = 4.0 if scene in DEMO else 2.0
+                if q < want * l:
+                    llvmpipe_miss.append("%s %s (%.2fx)" % (scene, size, q / l))
             if scene in DEMO and over_floor is not None and over_floor > 2:
                 floor_miss.append("%s %s (%.1fx)" % (scene, size, over_floor))
     lines += ["", "Goals, from this run:", ""]
     lines.append("- Ahead of both Mesa renderers at 176x208 and 640x480: " +
                  ("met." if not ahead_miss else "missed on " + ", ".join(ahead_miss) + "."))
+    lines.append("- Demo scenes at least 4x llvmpipe and mesh-100k at least 2x, at every size: " +
+                 ("met." if not llvmpipe_miss else "missed on " + ", ".join(llvmpipe_miss) + "."))
     lines.append("- Demo scenes within twice the fill floor: " +
                  ("met." if not floor_miss else "missed on " + ", ".join(floor_miss) + "."))
     lines += ["", "![frames per second](performance.png)", "", END]
