@@ -275,6 +275,16 @@ TEST_F(HiddenBackFaceModelTest, NothingIsLeftOutOfAnOpenBlendedOrNearCrossingMod
       {"blended", false, true, 0x90000},
       {"crossing the near plane", false, false, 0x18000},
   };
+  // Against that: the body alone, closed, opaque and in front, loses faces.
+  load(bodyModel());
+  std::size_t drawn[2] = {0, 0};
+  for (const std::int32_t angle : {0, 300, 1111, 2600}) {
+    Picture pictures[2];
+    renderBoth(turned(angle, 0x90000), pictures);
+    drawn[0] += pictures[0].triangles;
+    drawn[1] += pictures[1].triangles;
+  }
+  EXPECT_LT(drawn[1], drawn[0]);
   for (const Case& c : cases) {
     engine::ModelContent content = c.open ? bodyModel() : thinPartsModel();
     if (c.open) {
