@@ -46,6 +46,20 @@ void ClipStage::begin(const RenderState& s, std::int32_t x0, std::int32_t y0, st
   guardB_ = (y1 + kGuardPixels) * kSubPixel;
 }
 
+std::int64_t ClipStage::depthMargin() const {
+  // The rasteriser's depth plane: its gradients, n / area2 in 16 fraction
+  // bits through a truncated 2^62 / area2, are each off by less than
+  // |n| / 2^46 + 1, with |n| <= 2 D E for corner depths within D and
+  // positions within E (1/16 pixel, the guard band); over offsets within E
+  // from corner 0 that is 2 E (2 D E / 2^46 + 1) in 1/65536 of w. A corner's
+  // w is at most 2^46 / near. Then one more w for pixel centres on an edge,
+  // and 8 w: the depth buffer keeps w / 8.
+  const __int128 e = std::max(guardR_ - guardL_, guardB_ - guardT_);
+  const __int128 d = (std::int64_t{1} << 46) / nearZ_;
+  const __int128 slack = 2 * e * ((2 * d * e >> 46) + 2);
+  return static_cast<std::int64_t>((slack >> 16) + 1) * 2 + 1 + 8;
+}
+
 // Signed distance to a plane, >= 0 inside. The side planes pass through the
 // eye: x >= L  <=>  fsx*X*16 + (sfx16 - L)*4096*Z >= 0 for Z > 0.
 __int128 ClipStage::distance(int plane, std::int64_t x, std::int64_t y, std::int64_t z) const {

@@ -102,6 +102,19 @@ class ClipStage {
   // Nothing can be visible (empty scissor, near beyond far).
   bool empty() const { return empty_; }
 
+  // Whether back faces are dropped (culling mode 1).
+  bool cullsBack() const { return cullBack_; }
+  // Whether a triangle inside every plane, of non-zero doubled signed area
+  // area2, faces the viewer (shownArea's rule).
+  bool facesViewer(std::int64_t area2, bool clockwiseFront) const {
+    return ((area2 < 0) != mirrored_) != clockwiseFront;
+  }
+  // A bound on how far the depth the rasteriser writes at a pixel of a
+  // triangle inside every plane can lie beyond its corners' range of
+  // PreparedVertex::w, plus one depth step: a triangle whose corners all
+  // lie nearer than another's by more than this wins every pixel both draw.
+  std::int64_t depthMargin() const;
+
   // Inline for a vertex inside every plane (most of them).
   void prepare(std::int32_t x, std::int32_t y, std::int32_t z, PreparedVertex* out) const;
 

@@ -469,6 +469,87 @@ int I3DEngine::draw(const Vertex* vertices, const std::uint16_t* indices,
   return stored ? SUCCESS : ENOMEMORY;
 }
 
+bool I3DEngine::findHiddenBackFaces(const ModelView& model) {
+  // Lossless only where every pixel ends as the nearest triangle's: opaque,
+  // the fast path (the reference path draws everything), no culling.
+  const ClosedParts* closed = model.closedParts;
+  const ModelData& d = *model.data;
+  if (closed == nullptr || closed->partCount() == 0 || state_.blending || rasterPath_ != RasterPath::kFast ||
+      clip_.cullsBack() || !closed->describes(d)) {
+    return false;
+  }
+  // A part's winding in eye space: its model-space winding, turned by a
+  // mirroring transform.
+  const Matrix& m = *model.transform;
+  auto entry = [&m](int r, int c) { return __int128{m.m[r * 4 + c]}; };
+  const __int128 det = entry(0, 0) * (entry(1, 1) * entry(2, 2) - entry(1, 2) * entry(2, 1)) -
+                       entry(0, 1) * (entry(1, 0) * entry(2, 2) - entry(1, 2) * entry(2, 0)) +
+                       entry(0, 2) * (entry(1, 0) * entry(2, 1) - entry(1, 1) * entry(2, 0));
+  if (det == 0) return false;
+  const std::uint32_t parts = closed->partCount();
+  try {
+    if (hiddenBelow_.size() < parts + 1) {
+      hiddenBelow_.resize(parts + 1);
+      partClockwise_.resize(parts + 1);
+    }
+    if (faceNearest_.size() < d.faceCount) faceNearest_.resize(d.faceCount);
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+  // hiddenBelow_ holds each part's farthest front corner while it is found;
+  // INT64_MIN: nothing of the part is left out.
+  for (std::uint32_t p = 0; p < parts; ++p) {
+    partClockwise_[p] = (closed->winding[p] < 0) != (det < 0);
+    hiddenBelow_[p] = closed->winding[p] != 0 ? INT64_MAX : INT64_MIN;
+  }
+  hiddenBelow_[parts] = INT64_MIN;  // faces in no closed part
+  // Every face of a closed part, walked as the draw walks them: which way
+  // it faces, and each part's farthest front corner.
+  const PreparedVertex* prepared = prepared_.data();
+  const std::uint64_t* corners = closed->corners.data();
+  for (std::uint32_t g = 0; g < d.groupCount; ++g) {
+    const ModelFaceGroup& group = d.groups[g];
+    const std::uint32_t first = group.firstFace;
+    const std::uint32_t end = first + group.faceCount > d.faceCount ? d.faceCount : first + group.faceCount;
+    for (std::uint32_t f = first; f < end; ++f) {
+      const std::uint32_t part = closed->partOfFace[f];
+      if (part == parts) continue;
+      const ModelFace& face = d.faces[f];
+      if (cornersOf(face) != corners[f]) {
+        return false;  // the applet moved a corner: the parts may no longer be closed
+      }
+      const PreparedVertex* p[3] = {&prepared[face.vertex[0]], &prepared[face.vertex[1]], &prepared[face.vertex[2]]};
+      faceNearest_[f] = INT64_MAX;  // drawn
+      if ((p[0]->outcode | p[1]->outcode | p[2]->outcode) != 0) {
+        hiddenBelow_[part] = INT64_MIN;  // clipped: its front faces may not cover its back ones
+        continue;
+      }
+      const std::int64_t area2 = (std::int64_t{p[1]->sx} - p[0]->sx) * (std::int64_t{p[2]->sy} - p[0]->sy) -
+                                 (std::int64_t{p[2]->sx} - p[0]->sx) * (std::int64_t{p[1]->sy} - p[0]->sy);
+      if (area2 == 0) continue;
+      if (clip_.facesViewer(area2, partClockwise_[part] != 0)) {
+        const std::int64_t farthest = std::min(p[0]->w, std::min(p[1]->w, p[2]->w));
+        if (farthest < hiddenBelow_[part]) hiddenBelow_[part] = farthest;
+      } else {
+        faceNearest_[f] = std::max(p[0]->w, std::max(p[1]->w, p[2]->w));
+      }
+    }
+  }
+  // A closed surface drawn whole and unclipped covers every pixel centre
+  // one of its back faces covers with as many front faces (each edge is
+  // walked alike from both its faces); a back face wholly farther than all
+  // of them, by more than the depth rounding, loses every pixel it draws.
+  const std::int64_t margin = clip_.depthMargin();
+  bool any = false;
+  for (std::uint32_t p = 0; p < parts; ++p) {
+    // No front face at all: nothing to prove a back face hidden by.
+    const bool hides = hiddenBelow_[p] != INT64_MIN && hiddenBelow_[p] != INT64_MAX;
+    hiddenBelow_[p] = hides ? hiddenBelow_[p] - margin : INT64_MIN;
+    any = any || hides;
+  }
+  return any;
+}
+
 int I3DEngine::drawModel(const ModelView& model) {
   if (model.data == nullptr || model.positions == nullptr || model.transform == nullptr) {
     return EBADPARM;
@@ -510,6 +591,7 @@ int I3DEngine::drawModel(const ModelView& model) {
       lightKeys_[i] = lighting_.key(normalTransform.apply(model.normals[i], n) ? n : nullptr);
     }
   }
+  const bool skipHidden = findHiddenBackFaces(model);
   for (std::uint32_t g = 0; g < d.groupCount; ++g) {
     const ModelFaceGroup& group = d.groups[g];
     if (++stamp_ == 0) {  // wrapped: forget every cached colour
@@ -535,6 +617,7 @@ int I3DEngine::drawModel(const ModelView& model) {
       const std::uint32_t vi[3] = {face.vertex[0], face.vertex[1], face.vertex[2]};
       // A face the applet broke is skipped, never read out of range.
       if (vi[0] >= d.vertexCount || vi[1] >= d.vertexCount || vi[2] >= d.vertexCount) continue;
+      if (skipHidden && hiddenFace(*model.closedParts, f)) continue;
       const PreparedVertex* p[3] = {&prepared_[vi[0]], &prepared_[vi[1]], &prepared_[vi[2]]};
       style.shading = (face.flags & MODEL_FACE_SMOOTH) ? Shading::kSmooth : Shading::kFlat;
       // Corner k's texture coordinates (16.16 texels) and lit colour.

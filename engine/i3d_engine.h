@@ -8,6 +8,7 @@
 
 #include "../applet/platform/i3d.h"
 #include "clipping.h"
+#include "closed_parts.h"
 #include "depth_buffer.h"
 #include "engine_host.h"
 #include "frame_store.h"
@@ -58,7 +59,8 @@ class I3DEngine {
 
   const RenderState& state() const { return state_; }
   // The rasteriser frames are drawn with (the reference path is for tests
-  // that compare the two).
+  // that compare the two). The reference path also draws every back face
+  // of closed models, so those tests check that leaving them out is lossless.
   void setRasterPath(RasterPath path) { rasterPath_ = path; }
   std::size_t frameTriangleCount() const { return frame_.count(); }
 
@@ -67,6 +69,12 @@ class I3DEngine {
   AEERect effectiveClip() const;
   bool beginDraw();  // sets up the clip stage; false when nothing can show
   TriangleStyle meshStyle() const;
+  // For a model drawn opaque: finds the back faces that front faces of
+  // their closed part hide (hiddenFace()); false when none can be.
+  bool hiddenFace(const ClosedParts& closed, std::uint32_t face) const {
+    return faceNearest_[face] < hiddenBelow_[closed.partOfFace[face]];
+  }
+  bool findHiddenBackFaces(const ModelView& model);
   bool prepareScratch(std::size_t vertices);
   void queueEvent(std::int16_t type, std::int16_t errorCode);
   static void deliverEvents(void* self);
@@ -95,6 +103,13 @@ class I3DEngine {
   };
   std::vector<LitColour> litColour_;
   std::vector<std::uint32_t> litStamp_;
+  // The model being drawn, per closed part: whether it is wound clockwise
+  // seen from outside; the w below which its back faces are hidden (its
+  // front faces' farthest corner less depthMargin()). Per face: a back
+  // face's nearest corner (largest w).
+  std::vector<std::uint8_t> partClockwise_;
+  std::vector<std::int64_t> hiddenBelow_;
+  std::vector<std::int64_t> faceNearest_;
   std::uint32_t stamp_ = 0;
 
   PFNFRAMECALLBACK callback_ = nullptr;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "../applet/platform/i3dmodel.h"
+#include "closed_parts.h"
 #include "matrix_ops.h"
 #include "model_draw.h"
 #include "model_file.h"
@@ -49,6 +50,11 @@ class ModelState {
     std::vector<std::unique_ptr<TextureImage>> textures(content.partCount());
     for (auto& t : textures) t = std::make_unique<TextureImage>();
     std::vector<const TextureImage*> texturePointers(textures.size(), nullptr);
+    ClosedParts closedParts =
+        findClosedParts(content.faces.data(), static_cast<std::uint32_t>(content.faces.size()), content.groups.data(),
+                        static_cast<std::uint32_t>(content.groups.size()), content.positions.data(),
+                        static_cast<std::uint32_t>(content.positions.size()));
+    closedParts_ = std::move(closedParts);
     content_ = std::move(content);
     textures_ = std::move(textures);
     texturePointers_ = std::move(texturePointers);
@@ -99,6 +105,7 @@ class ModelState {
     view.transform = &transform_;
     view.partTextures = texturePointers_.data();
     view.partCount = static_cast<std::uint32_t>(texturePointers_.size());
+    view.closedParts = &closedParts_;
     return drawModel(i3d, view);
   }
 
@@ -128,6 +135,7 @@ class ModelState {
 
   EngineHost& host_;
   ModelContent content_;
+  ClosedParts closedParts_;
   ModelData data_{};
   Matrix transform_{};
   std::vector<std::unique_ptr<TextureImage>> textures_;

@@ -10,6 +10,7 @@
 namespace engine {
 
 class TextureImage;  // texture.h: an image held and converted for sampling
+struct ClosedParts;  // closed_parts.h: which faces make closed surfaces
 
 struct ModelTexCoord {
   std::int16_t u;  // in texels
@@ -25,6 +26,8 @@ struct ModelView {
   // Texture of each part (group.part indexes it); none: untextured part.
   const TextureImage* const* partTextures;
   std::uint32_t partCount;
+  // The model's closed parts, from its load; none: every face is drawn.
+  const ClosedParts* closedParts;
 };
 
 // Adds the model's triangles to i3d's current frame. How faces are shaded:
@@ -32,6 +35,8 @@ struct ModelView {
 // part has a texture is drawn textured whatever the render mode; every face
 // is lit by i3d's lights and lighting mode; a group with
 // MODEL_GROUP_OWN_COLOR uses its colour, any other group i3d's material.
+// Back faces that the front faces of their own closed part hide at every
+// pixel are left out (closed_parts.h).
 int drawModel(I3D* i3d, const ModelView& model);
 
 }  // namespace engine
