@@ -469,7 +469,7 @@ int I3DEngine::draw(const Vertex* vertices, const std::uint16_t* indices,
   return stored ? SUCCESS : ENOMEMORY;
 }
 
-bool I3DEngine::findHiddenBackFaces(const ModelView& model) {
+bool I3DEngine::examineClosedFaces(const ModelView& model) {
   // Lossless only where every pixel ends as the nearest triangle's: opaque,
   // the fast path (the reference path draws everything), no culling.
   const ClosedParts* closed = model.closedParts;
@@ -492,7 +492,10 @@ bool I3DEngine::findHiddenBackFaces(const ModelView& model) {
       hiddenBelow_.resize(parts + 1);
       partClockwise_.resize(parts + 1);
     }
-    if (faceNearest_.size() < d.faceCount) faceNearest_.resize(d.faceCount);
+    if (faceNearest_.size() < d.faceCount) {
+      faceNearest_.resize(d.faceCount);
+      faceArea_.resize(d.faceCount);
+    }
   } catch (const std::bad_alloc&) {
     return false;
   }
@@ -503,8 +506,8 @@ bool I3DEngine::findHiddenBackFaces(const ModelView& model) {
     hiddenBelow_[p] = closed->winding[p] != 0 ? INT64_MAX : INT64_MIN;
   }
   hiddenBelow_[parts] = INT64_MIN;  // faces in no closed part
-  // Every face of a closed part, walked as the draw walks them: which way
-  // it faces, and each part's farthest front corner.
+  // Every face of a closed part, walked as the draw walks them: its area,
+  // which way it faces, and each part's farthest front corner.
   const PreparedVertex* prepared = prepared_.data();
   const std::uint64_t* corners = closed->corners.data();
   for (std::uint32_t g = 0; g < d.groupCount; ++g) {
@@ -521,11 +524,14 @@ bool I3DEngine::findHiddenBackFaces(const ModelView& model) {
       const PreparedVertex* p[3] = {&prepared[face.vertex[0]], &prepared[face.vertex[1]], &prepared[face.vertex[2]]};
       faceNearest_[f] = INT64_MAX;  // drawn
       if ((p[0]->outcode | p[1]->outcode | p[2]->outcode) != 0) {
+        faceArea_[f] = kCrossesPlane;
         hiddenBelow_[part] = INT64_MIN;  // clipped: its front faces may not cover its back ones
         continue;
       }
+      // shownArea()'s, as nothing is culled here.
       const std::int64_t area2 = (std::int64_t{p[1]->sx} - p[0]->sx) * (std::int64_t{p[2]->sy} - p[0]->sy) -
                                  (std::int64_t{p[2]->sx} - p[0]->sx) * (std::int64_t{p[1]->sy} - p[0]->sy);
+      faceArea_[f] = area2;
       if (area2 == 0) continue;
       if (clip_.facesViewer(area2, partClockwise_[part] != 0)) {
         const std::int64_t farthest = std::min(p[0]->w, std::min(p[1]->w, p[2]->w));
@@ -540,14 +546,12 @@ bool I3DEngine::findHiddenBackFaces(const ModelView& model) {
   // walked alike from both its faces); a back face wholly farther than all
   // of them, by more than the depth rounding, loses every pixel it draws.
   const std::int64_t margin = clip_.depthMargin();
-  bool any = false;
   for (std::uint32_t p = 0; p < parts; ++p) {
     // No front face at all: nothing to prove a back face hidden by.
     const bool hides = hiddenBelow_[p] != INT64_MIN && hiddenBelow_[p] != INT64_MAX;
     hiddenBelow_[p] = hides ? hiddenBelow_[p] - margin : INT64_MIN;
-    any = any || hides;
   }
-  return any;
+  return true;
 }
 
 int I3DEngine::drawModel(const ModelView& model) {
@@ -591,7 +595,11 @@ int I3DEngine::drawModel(const ModelView& model) {
       lightKeys_[i] = lighting_.key(normalTransform.apply(model.normals[i], n) ? n : nullptr);
     }
   }
-  const bool skipHidden = findHiddenBackFaces(model);
+  // Faces of closed parts, once examined, are stored from what the
+  // examination found; the rest are tested here.
+  const bool examined = examineClosedFaces(model);
+  const std::uint16_t* partOfFace = examined ? model.closedParts->partOfFace.data() : nullptr;
+  const std::uint32_t noPart = examined ? model.closedParts->partCount() : 0;
   for (std::uint32_t g = 0; g < d.groupCount; ++g) {
     const ModelFaceGroup& group = d.groups[g];
     if (++stamp_ == 0) {  // wrapped: forget every cached colour
@@ -612,49 +620,61 @@ int I3DEngine::drawModel(const ModelView& model) {
     style.perspective = state_.perspectiveCorrection;
     const std::uint32_t first = group.firstFace;
     const std::uint32_t end = first + group.faceCount > d.faceCount ? d.faceCount : first + group.faceCount;
-    for (std::uint32_t f = first; f < end; ++f) {
-      const ModelFace& face = d.faces[f];
-      const std::uint32_t vi[3] = {face.vertex[0], face.vertex[1], face.vertex[2]};
-      // A face the applet broke is skipped, never read out of range.
-      if (vi[0] >= d.vertexCount || vi[1] >= d.vertexCount || vi[2] >= d.vertexCount) continue;
-      if (skipHidden && hiddenFace(*model.closedParts, f)) continue;
-      const PreparedVertex* p[3] = {&prepared_[vi[0]], &prepared_[vi[1]], &prepared_[vi[2]]};
-      style.shading = (face.flags & MODEL_FACE_SMOOTH) ? Shading::kSmooth : Shading::kFlat;
-      // Corner k's texture coordinates (16.16 texels) and lit colour.
-      auto corner = [&](int k, std::int32_t* u, std::int32_t* v, std::uint8_t rgba[4]) {
-        *u = *v = 0;
-        if (texCoords) {
-          const std::uint32_t ti = face.texCoord[k] < d.texCoordCount ? face.texCoord[k] : 0;
-          *u = std::int32_t{model.texCoords[ti].u} * 65536;
-          *v = std::int32_t{model.texCoords[ti].v} * 65536;
+    // Textured and untextured groups each get a face loop of their own.
+    auto drawFaces = [&](auto textured) {
+      for (std::uint32_t f = first; f < end; ++f) {
+        const ModelFace& face = d.faces[f];
+        const std::uint32_t vi[3] = {face.vertex[0], face.vertex[1], face.vertex[2]};
+        std::int64_t known = kCrossesPlane;  // the examined area of a face inside every plane
+        if (examined && partOfFace[f] != noPart) {
+          // Its corners were checked by the examination.
+          if (faceNearest_[f] < hiddenBelow_[partOfFace[f]]) continue;  // hidden
+          known = faceArea_[f];
+          if (known == 0) continue;
+        } else if (vi[0] >= d.vertexCount || vi[1] >= d.vertexCount || vi[2] >= d.vertexCount) {
+          continue;  // a face the applet broke is skipped, never read out of range
         }
-        const std::uint32_t i = vi[k];
-        LitColour& lit = litColour_[i];
-        if (litStamp_[i] != stamp_) {
-          LightingStage::store(lighting_.shadePacked(diffuse, lightKeys_[i]), &lit.rgba[0], &lit.rgba[1],
-                               &lit.rgba[2]);
-          lit.rgba[3] = base.a;
-          litStamp_[i] = stamp_;
+        const PreparedVertex* p[3] = {&prepared_[vi[0]], &prepared_[vi[1]], &prepared_[vi[2]]};
+        style.shading = (face.flags & MODEL_FACE_SMOOTH) ? Shading::kSmooth : Shading::kFlat;
+        // Corner k's texture coordinates (16.16 texels) and lit colour.
+        auto corner = [&](int k, std::int32_t* u, std::int32_t* v, std::uint8_t rgba[4]) {
+          *u = *v = 0;
+          if constexpr (textured) {
+            const std::uint32_t ti = face.texCoord[k] < d.texCoordCount ? face.texCoord[k] : 0;
+            *u = std::int32_t{model.texCoords[ti].u} * 65536;
+            *v = std::int32_t{model.texCoords[ti].v} * 65536;
+          }
+          const std::uint32_t i = vi[k];
+          LitColour& lit = litColour_[i];
+          if (litStamp_[i] != stamp_) {
+            LightingStage::store(lighting_.shadePacked(diffuse, lightKeys_[i]), &lit.rgba[0], &lit.rgba[1],
+                                 &lit.rgba[2]);
+            lit.rgba[3] = base.a;
+            litStamp_[i] = stamp_;
+          }
+          std::memcpy(rgba, lit.rgba, 4);
+        };
+        if (known != kCrossesPlane || (p[0]->outcode | p[1]->outcode | p[2]->outcode) == 0) {
+          // Inside every plane (most faces): tested and stored here, the
+          // corners written straight into the frame.
+          const std::int64_t area2 = known != kCrossesPlane ? known : clip_.shownArea(p, style.clockwiseFront);
+          if (area2 == 0) continue;
+          const bool stored = clip_.storeInside(p, area2, style, frame_, [&](int k, ScreenVertex& out) {
+            corner(k, &out.u, &out.v, &out.r);
+          });
+          if (!stored) return false;
+          continue;
         }
-        std::memcpy(rgba, lit.rgba, 4);
-      };
-      if ((p[0]->outcode | p[1]->outcode | p[2]->outcode) == 0) {
-        // Inside every plane (most faces): tested and stored here, the
-        // corners written straight into the frame.
-        const std::int64_t area2 = clip_.shownArea(p, style.clockwiseFront);
-        if (area2 == 0) continue;
-        const bool stored = clip_.storeInside(p, area2, style, frame_, [&](int k, ScreenVertex& out) {
-          corner(k, &out.u, &out.v, &out.r);
-        });
-        if (!stored) return ENOMEMORY;
-        continue;
-      }
-      CornerAttributes attr[3];
-      const CornerAttributes* a[3] = {&attr[0], &attr[1], &attr[2]};
+        CornerAttributes attr[3];
+        const CornerAttributes* a[3] = {&attr[0], &attr[1], &attr[2]};
 #pragma GCC unroll 3  // the corners in registers, not a loop
-      for (int k = 0; k < 3; ++k) corner(k, &attr[k].u, &attr[k].v, &attr[k].r);
-      if (!clip_.add(p, a, style, frame_)) return ENOMEMORY;
-    }
+        for (int k = 0; k < 3; ++k) corner(k, &attr[k].u, &attr[k].v, &attr[k].r);
+        if (!clip_.add(p, a, style, frame_)) return false;
+      }
+      return true;
+    };
+    const bool stored = texCoords ? drawFaces(std::true_type{}) : drawFaces(std::false_type{});
+    if (!stored) return ENOMEMORY;
   }
   return SUCCESS;
 }

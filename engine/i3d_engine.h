@@ -69,12 +69,10 @@ class I3DEngine {
   AEERect effectiveClip() const;
   bool beginDraw();  // sets up the clip stage; false when nothing can show
   TriangleStyle meshStyle() const;
-  // For a model drawn opaque: finds the back faces that front faces of
-  // their closed part hide (hiddenFace()); false when none can be.
-  bool hiddenFace(const ClosedParts& closed, std::uint32_t face) const {
-    return faceNearest_[face] < hiddenBelow_[closed.partOfFace[face]];
-  }
-  bool findHiddenBackFaces(const ModelView& model);
+  // For a model drawn opaque: examines the faces of its closed parts, which
+  // back faces their part's front faces hide and each face's area
+  // (faceArea_); false when they were not examined.
+  bool examineClosedFaces(const ModelView& model);
   bool prepareScratch(std::size_t vertices);
   void queueEvent(std::int16_t type, std::int16_t errorCode);
   static void deliverEvents(void* self);
@@ -105,11 +103,15 @@ class I3DEngine {
   std::vector<std::uint32_t> litStamp_;
   // The model being drawn, per closed part: whether it is wound clockwise
   // seen from outside; the w below which its back faces are hidden (its
-  // front faces' farthest corner less depthMargin()). Per face: a back
-  // face's nearest corner (largest w).
+  // front faces' farthest corner less depthMargin()). Per face of a closed
+  // part: a back face's nearest corner (largest w, INT64_MAX for a front
+  // face), and its doubled signed area, or kCrossesPlane, so that the draw
+  // does not work either out again.
+  static constexpr std::int64_t kCrossesPlane = INT64_MIN;
   std::vector<std::uint8_t> partClockwise_;
   std::vector<std::int64_t> hiddenBelow_;
   std::vector<std::int64_t> faceNearest_;
+  std::vector<std::int64_t> faceArea_;
   std::uint32_t stamp_ = 0;
 
   PFNFRAMECALLBACK callback_ = nullptr;
