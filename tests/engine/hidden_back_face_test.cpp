@@ -2,7 +2,8 @@
 // left out of the frame on the fast path; the reference path draws every
 // face. Both must give the same pixels: the demo models, and closed boxes
 // of our own with thin parts and seams, at several turns. A model that is
-// not closed, one drawn blended and one crossing the near plane lose no face.
+// not closed, one drawn blended and one crossing the near plane lose no face;
+// nor does one whose faces the applet edited in place.
 #include <gtest/gtest.h>
 
 #include <map>
@@ -303,6 +304,64 @@ TEST_F(HiddenBackFaceModelTest, NothingIsLeftOutOfAnOpenBlendedOrNearCrossingMod
       EXPECT_GT(pictures[0].triangles, 0u) << c.name;
     }
   }
+}
+
+// Faces of a closed part are stored from what the examination found (their
+// area, which way they turn); a textured part, and faces the applet edits in
+// place between draws, must still give the reference path's pixels.
+TEST_F(HiddenBackFaceModelTest, TexturedAndEditedClosedModelsKeepTheirPixels) {
+  TestBitmap* image = TestBitmap::rgb565(8, 8);
+  for (int y = 0; y < 8; ++y) {
+    for (int x = 0; x < 8; ++x) image->at(x, y) = static_cast<std::uint16_t>(((x + y) & 1) ? 0xFFFF : 0x07E0 + x);
+  }
+  const Texture texture{0, 0, WRAP_REPEAT, WRAP_REPEAT, 255, image->bitmap()};
+  struct Case {
+    const char* name;
+    bool textured;
+    std::uint16_t corner;  // face 9's first corner as the applet sets it; 0: left alone
+    bool leavesOut;        // whether back faces are still left out
+  };
+  const Case cases[] = {
+      {"textured", true, 0, true},
+      {"a corner moved", false, 3, false},
+      {"a corner out of range", false, 0xFFFF, false},
+      {"a textured corner out of range", true, 0xFFFF, false},
+  };
+  for (const Case& c : cases) {
+    engine::ModelContent content = bodyModel();
+    content.texCoords = {{0, 0}, {7, 0}, {7, 7}, {0, 7}, {3, 5}};
+    for (std::size_t f = 0; f < content.faces.size(); ++f) {
+      for (int k = 0; k < 3; ++k) content.faces[f].texCoord[k] = static_cast<uint16>((f + k) % 5);
+    }
+    load(content);
+    if (c.textured) {
+      ASSERT_EQ(I3DModel_SetTexture(model, &texture, 0), SUCCESS);
+    }
+    ModelData* data = nullptr;
+    ASSERT_EQ(I3DModel_GetData(model, &data), SUCCESS);
+    const std::uint16_t kept = data->faces[9].vertex[0];
+    if (c.corner != 0) data->faces[9].vertex[0] = c.corner;
+    for (const std::int32_t angle : {0, 300, 1111, 2600}) {
+      Picture pictures[2];
+      renderBoth(turned(angle, 0x90000), pictures);
+      EXPECT_EQ(differing(pictures[0], pictures[1]), 0u) << c.name << ", angle " << angle;
+      EXPECT_GT(pictures[0].triangles, 0u) << c.name;
+      if (c.leavesOut) {
+        EXPECT_LT(pictures[1].triangles, pictures[0].triangles) << c.name << ", angle " << angle;
+      } else {
+        EXPECT_EQ(pictures[1].triangles, pictures[0].triangles) << c.name << ", angle " << angle;
+      }
+    }
+    // Put back, the model is closed again and loses its hidden faces.
+    data->faces[9].vertex[0] = kept;
+    Picture pictures[2];
+    renderBoth(turned(300, 0x90000), pictures);
+    EXPECT_EQ(differing(pictures[0], pictures[1]), 0u) << c.name << ", put back";
+    EXPECT_LT(pictures[1].triangles, pictures[0].triangles) << c.name << ", put back";
+  }
+  I3DModel_Release(model);
+  model = nullptr;
+  IBITMAP_Release(image->bitmap());
 }
 
 }  // namespace
