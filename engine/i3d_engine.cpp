@@ -490,7 +490,7 @@ bool I3DEngine::examineClosedFaces(const ModelView& model) {
   try {
     if (hiddenBelow_.size() < parts + 1) {
       hiddenBelow_.resize(parts + 1);
-      partClockwise_.resize(parts + 1);
+      partFrontNegative_.resize(parts + 1);
     }
     if (faceNearest_.size() < d.faceCount) {
       faceNearest_.resize(d.faceCount);
@@ -500,44 +500,53 @@ bool I3DEngine::examineClosedFaces(const ModelView& model) {
     return false;
   }
   // hiddenBelow_ holds each part's farthest front corner while it is found;
-  // INT64_MIN: nothing of the part is left out.
+  // INT64_MIN: nothing of the part is left out. A part's front faces turn
+  // negative on screen or positive, by its winding and the transform's.
   for (std::uint32_t p = 0; p < parts; ++p) {
-    partClockwise_[p] = (closed->winding[p] < 0) != (det < 0);
+    const bool clockwise = (closed->winding[p] < 0) != (det < 0);
+    partFrontNegative_[p] = clip_.facesViewer(-1, clockwise);
     hiddenBelow_[p] = closed->winding[p] != 0 ? INT64_MAX : INT64_MIN;
   }
   hiddenBelow_[parts] = INT64_MIN;  // faces in no closed part
   // Every face of a closed part, walked as the draw walks them: its area,
-  // which way it faces, and each part's farthest front corner.
+  // which way it faces, and each part's farthest front corner. Plain
+  // pointers, so that the stores do not make the compiler load them again.
   const PreparedVertex* prepared = prepared_.data();
   const std::uint64_t* corners = closed->corners.data();
+  const std::uint16_t* partOfFace = closed->partOfFace.data();
+  const std::uint8_t* frontNegative = partFrontNegative_.data();
+  const ModelFace* faces = d.faces;
+  std::int64_t* hiddenBelow = hiddenBelow_.data();
+  std::int64_t* faceNearest = faceNearest_.data();
+  std::int64_t* faceArea = faceArea_.data();
   for (std::uint32_t g = 0; g < d.groupCount; ++g) {
     const ModelFaceGroup& group = d.groups[g];
     const std::uint32_t first = group.firstFace;
     const std::uint32_t end = first + group.faceCount > d.faceCount ? d.faceCount : first + group.faceCount;
     for (std::uint32_t f = first; f < end; ++f) {
-      const std::uint32_t part = closed->partOfFace[f];
+      const std::uint32_t part = partOfFace[f];
       if (part == parts) continue;
-      const ModelFace& face = d.faces[f];
+      const ModelFace& face = faces[f];
       if (cornersOf(face) != corners[f]) {
         return false;  // the applet moved a corner: the parts may no longer be closed
       }
       const PreparedVertex* p[3] = {&prepared[face.vertex[0]], &prepared[face.vertex[1]], &prepared[face.vertex[2]]};
-      faceNearest_[f] = INT64_MAX;  // drawn
+      faceNearest[f] = INT64_MAX;  // drawn
       if ((p[0]->outcode | p[1]->outcode | p[2]->outcode) != 0) {
-        faceArea_[f] = kCrossesPlane;
-        hiddenBelow_[part] = INT64_MIN;  // clipped: its front faces may not cover its back ones
+        faceArea[f] = kCrossesPlane;
+        hiddenBelow[part] = INT64_MIN;  // clipped: its front faces may not cover its back ones
         continue;
       }
       // shownArea()'s, as nothing is culled here.
       const std::int64_t area2 = (std::int64_t{p[1]->sx} - p[0]->sx) * (std::int64_t{p[2]->sy} - p[0]->sy) -
                                  (std::int64_t{p[2]->sx} - p[0]->sx) * (std::int64_t{p[1]->sy} - p[0]->sy);
-      faceArea_[f] = area2;
+      faceArea[f] = area2;
       if (area2 == 0) continue;
-      if (clip_.facesViewer(area2, partClockwise_[part] != 0)) {
+      if ((area2 < 0) == (frontNegative[part] != 0)) {
         const std::int64_t farthest = std::min(p[0]->w, std::min(p[1]->w, p[2]->w));
-        if (farthest < hiddenBelow_[part]) hiddenBelow_[part] = farthest;
+        if (farthest < hiddenBelow[part]) hiddenBelow[part] = farthest;
       } else {
-        faceNearest_[f] = std::max(p[0]->w, std::max(p[1]->w, p[2]->w));
+        faceNearest[f] = std::max(p[0]->w, std::max(p[1]->w, p[2]->w));
       }
     }
   }
@@ -600,12 +609,23 @@ int I3DEngine::drawModel(const ModelView& model) {
   const bool examined = examineClosedFaces(model);
   const std::uint16_t* partOfFace = examined ? model.closedParts->partOfFace.data() : nullptr;
   const std::uint32_t noPart = examined ? model.closedParts->partCount() : 0;
+  // Plain pointers, so that the stores into the frame do not make the
+  // compiler load them again for every face.
+  const std::int64_t* faceNearest = faceNearest_.data();
+  const std::int64_t* faceArea = faceArea_.data();
+  const std::int64_t* hiddenBelow = hiddenBelow_.data();
+  const LightingStage::LightKey* lightKeys = lightKeys_.data();
+  LitColour* litColour = litColour_.data();
+  std::uint32_t* litStamp = litStamp_.data();
+  const ModelFace* faces = d.faces;
+  const std::uint32_t vertexCount = d.vertexCount;
   for (std::uint32_t g = 0; g < d.groupCount; ++g) {
     const ModelFaceGroup& group = d.groups[g];
     if (++stamp_ == 0) {  // wrapped: forget every cached colour
       std::fill(litStamp_.begin(), litStamp_.end(), 0);
       stamp_ = 1;
     }
+    const std::uint32_t stamp = stamp_;
     const Color base = (group.flags & MODEL_GROUP_OWN_COLOR) ? group.color : lighting_.material();
     const std::uint32_t* diffuse = lighting_.diffuseTable(base);
     const TextureImage* tex = (model.partTextures != nullptr && group.part < model.partCount)
@@ -623,18 +643,18 @@ int I3DEngine::drawModel(const ModelView& model) {
     // Textured and untextured groups each get a face loop of their own.
     auto drawFaces = [&](auto textured) {
       for (std::uint32_t f = first; f < end; ++f) {
-        const ModelFace& face = d.faces[f];
+        const ModelFace& face = faces[f];
         const std::uint32_t vi[3] = {face.vertex[0], face.vertex[1], face.vertex[2]};
         std::int64_t known = kCrossesPlane;  // the examined area of a face inside every plane
         if (examined && partOfFace[f] != noPart) {
           // Its corners were checked by the examination.
-          if (faceNearest_[f] < hiddenBelow_[partOfFace[f]]) continue;  // hidden
-          known = faceArea_[f];
+          if (faceNearest[f] < hiddenBelow[partOfFace[f]]) continue;  // hidden
+          known = faceArea[f];
           if (known == 0) continue;
-        } else if (vi[0] >= d.vertexCount || vi[1] >= d.vertexCount || vi[2] >= d.vertexCount) {
+        } else if (vi[0] >= vertexCount || vi[1] >= vertexCount || vi[2] >= vertexCount) {
           continue;  // a face the applet broke is skipped, never read out of range
         }
-        const PreparedVertex* p[3] = {&prepared_[vi[0]], &prepared_[vi[1]], &prepared_[vi[2]]};
+        const PreparedVertex* p[3] = {&prepared[vi[0]], &prepared[vi[1]], &prepared[vi[2]]};
         style.shading = (face.flags & MODEL_FACE_SMOOTH) ? Shading::kSmooth : Shading::kFlat;
         // Corner k's texture coordinates (16.16 texels) and lit colour.
         auto corner = [&](int k, std::int32_t* u, std::int32_t* v, std::uint8_t rgba[4]) {
@@ -645,12 +665,12 @@ int I3DEngine::drawModel(const ModelView& model) {
             *v = std::int32_t{model.texCoords[ti].v} * 65536;
           }
           const std::uint32_t i = vi[k];
-          LitColour& lit = litColour_[i];
-          if (litStamp_[i] != stamp_) {
-            LightingStage::store(lighting_.shadePacked(diffuse, lightKeys_[i]), &lit.rgba[0], &lit.rgba[1],
+          LitColour& lit = litColour[i];
+          if (litStamp[i] != stamp) {
+            LightingStage::store(lighting_.shadePacked(diffuse, lightKeys[i]), &lit.rgba[0], &lit.rgba[1],
                                  &lit.rgba[2]);
             lit.rgba[3] = base.a;
-            litStamp_[i] = stamp_;
+            litStamp[i] = stamp;
           }
           std::memcpy(rgba, lit.rgba, 4);
         };

@@ -101,14 +101,14 @@ class I3DEngine {
   };
   std::vector<LitColour> litColour_;
   std::vector<std::uint32_t> litStamp_;
-  // The model being drawn, per closed part: whether it is wound clockwise
-  // seen from outside; the w below which its back faces are hidden (its
-  // front faces' farthest corner less depthMargin()). Per face of a closed
+  // The model being drawn, per closed part: whether its front faces have
+  // negative doubled area on screen; the w below which its back faces are
+  // hidden (its front faces' farthest corner less depthMargin()). Per face of a closed
   // part: a back face's nearest corner (largest w, INT64_MAX for a front
   // face), and its doubled signed area, or kCrossesPlane, so that the draw
   // does not work either out again.
   static constexpr std::int64_t kCrossesPlane = INT64_MIN;
-  std::vector<std::uint8_t> partClockwise_;
+  std::vector<std::uint8_t> partFrontNegative_;
   std::vector<std::int64_t> hiddenBelow_;
   std::vector<std::int64_t> faceNearest_;
   std::vector<std::int64_t> faceArea_;
