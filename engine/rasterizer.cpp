@@ -388,25 +388,32 @@ SpanFn pickTexture(Texturing t, bool mask, bool blend, bool persp) {
   }
 }
 
-}  // namespace
+// A triangle's vertices in walk order and its rows: whole, and within the
+// scissor.
+struct TriangleRows {
+  const ScreenVertex* top;
+  const ScreenVertex* mid;
+  const ScreenVertex* bottom;
+  bool midLeft;  // the middle vertex lies left of the long edge
+  bool clipX;    // a row's span may reach past the scissor's columns
+  std::int64_t area2;
+  std::int64_t rowTop, rowMid, rowBot;
+  std::int64_t first, last;
+};
 
-void rasterizeTriangle(const FrameTriangle& tri, const RenderTarget& target) {
-  if (target.path == RasterPath::kReference) {
-    rasterizeTriangleReference(tri, target);
-    return;
-  }
-  if (target.x0 >= target.x1 || target.y0 >= target.y1) return;
-  SpanContext c;
-  c.tri = &tri;
+// Sets up s and rows; false when the triangle covers no pixel centre of the
+// scissor (many of a dense model's triangles: skipped before any set-up).
+// Marks the columns and rows it may draw in the depth buffer.
+[[gnu::always_inline]] inline bool findRows(const FrameTriangle& tri, const RenderTarget& target, Setup& s,
+                                            TriangleRows& rows) {
   const ScreenVertex& p0 = tri.v[0];
   const ScreenVertex& p1 = tri.v[1];
   const ScreenVertex& p2 = tri.v[2];
-  Setup& s = c.setup;
   s.x0 = p0.x; s.y0 = p0.y;
   s.dx1 = std::int64_t{p1.x} - p0.x; s.dy1 = std::int64_t{p1.y} - p0.y;
   s.dx2 = std::int64_t{p2.x} - p0.x; s.dy2 = std::int64_t{p2.y} - p0.y;
-  const std::int64_t area2 = s.dx1 * s.dy2 - s.dx2 * s.dy1;
-  if (area2 <= 0) return;  // the frame stores triangles turned to positive area
+  rows.area2 = s.dx1 * s.dy2 - s.dx2 * s.dy1;
+  if (rows.area2 <= 0) return false;  // the frame stores triangles turned to positive area
 
   const std::int32_t minX = std::min({p0.x, p1.x, p2.x}), maxX = std::max({p0.x, p1.x, p2.x});
   // Order by y (then x) so each edge is walked top to bottom the same way
@@ -422,48 +429,77 @@ void rasterizeTriangle(const FrameTriangle& tri, const RenderTarget& target) {
   const ScreenVertex* before = &p2;
   if (above(&p1, &p0)) { t = &p1; after = &p2; before = &p0; }
   if (above(&p2, t)) { t = &p2; after = &p0; before = &p1; }
-  const bool midLeft = above(before, after);
-  const ScreenVertex* const m = midLeft ? before : after;
-  const ScreenVertex* const bt = midLeft ? after : before;
-  const std::int32_t minY = t->y, maxY = bt->y;
+  rows.midLeft = above(before, after);
+  rows.top = t;
+  rows.mid = rows.midLeft ? before : after;
+  rows.bottom = rows.midLeft ? after : before;
+  const std::int32_t minY = t->y, maxY = rows.bottom->y;
   // Rows (columns) whose centre lies in [min, max): ceil((v - 1/2) / 1).
   auto firstCentre = [](std::int64_t v) { return (v - kSubPixel / 2 + kSubPixel - 1) >> kSubPixelBits; };
-  const std::int64_t rowTop = firstCentre(minY), rowBot = firstCentre(maxY);
+  rows.rowTop = firstCentre(minY);
+  rows.rowBot = firstCentre(maxY);
 
-  // Nothing to do for a triangle that covers no pixel centre of the scissor:
-  // many of a dense model's triangles; skip them before any set-up.
   std::int64_t c0 = firstCentre(minX), c1 = firstCentre(maxX);
   // Every row's span lies within the triangle's columns when it is under
   // 2^16 sub-pixels tall (the walk's rounding then never moves an edge
   // across a pixel centre other than one the edge passes exactly), so a
   // triangle whose columns lie inside the scissor needs no clipping per row.
-  bool clipX = maxY - minY >= (1 << 16);
-  if (c0 < target.x0) { c0 = target.x0; clipX = true; }
-  if (c1 > target.x1) { c1 = target.x1; clipX = true; }
-  const std::int64_t firstRowAll = rowTop < target.y0 ? target.y0 : rowTop;
-  const std::int64_t lastRowAll = rowBot > target.y1 ? target.y1 : rowBot;
-  if (c0 >= c1 || firstRowAll >= lastRowAll) return;
-  target.depth->markDrawn(static_cast<std::int32_t>(c0), static_cast<std::int32_t>(firstRowAll),
-                          static_cast<std::int32_t>(c1), static_cast<std::int32_t>(lastRowAll));
-  const bool textured = tri.texturing != Texturing::kNone && tri.texture != nullptr &&
-                        tri.texture->hasImage();
-  const std::int64_t rowMid = firstCentre(m->y);
+  rows.clipX = maxY - minY >= (1 << 16);
+  if (c0 < target.x0) { c0 = target.x0; rows.clipX = true; }
+  if (c1 > target.x1) { c1 = target.x1; rows.clipX = true; }
+  rows.first = rows.rowTop < target.y0 ? target.y0 : rows.rowTop;
+  rows.last = rows.rowBot > target.y1 ? target.y1 : rows.rowBot;
+  if (c0 >= c1 || rows.first >= rows.last) return false;
+  target.depth->markDrawn(static_cast<std::int32_t>(c0), static_cast<std::int32_t>(rows.first),
+                          static_cast<std::int32_t>(c1), static_cast<std::int32_t>(rows.last));
+  rows.rowMid = firstCentre(rows.mid->y);
+  return true;
+}
+
+// Smooth, untextured and opaque: the models' kind of triangle. A function
+// of its own, so its set-up keeps to registers instead of the other kinds'
+// larger frame.
+[[gnu::noinline]] void rasterizeSmoothTriangle(const FrameTriangle& tri, const RenderTarget& target) {
+  SpanContext c;
+  c.tri = &tri;
+  TriangleRows rows;
+  if (!findRows(tri, target, c.setup, rows)) return;
+  const ScreenVertex* const t = rows.top;
+  const ScreenVertex* const m = rows.mid;
+  const ScreenVertex* const bt = rows.bottom;
   // The long edge runs top to bottom and is walked once for both halves.
   EdgeWalk longEdge;
-  longEdge.start(t->x, t->y, bt->x, bt->y, firstRowAll);
-  if (tri.shading == Shading::kSmooth && !textured && !tri.blend) {
-    // The models' kind of triangle. Its first row's short edge: the top one
-    // unless the top half is empty or clipped away.
-    EdgeWalk shortEdge;
-    if (rowMid > firstRowAll) {
-      shortEdge.start(t->x, t->y, m->x, m->y, firstRowAll);
-    } else {
-      shortEdge.start(m->x, m->y, bt->x, bt->y, firstRowAll);
-    }
-    drawSmoothRows(c, area2, clipX, target, longEdge, shortEdge, m, bt, midLeft, firstRowAll, rowMid, lastRowAll);
-    return;
+  longEdge.start(t->x, t->y, bt->x, bt->y, rows.first);
+  // The first row's short edge: the top one unless the top half is empty or
+  // clipped away.
+  EdgeWalk shortEdge;
+  if (rows.rowMid > rows.first) {
+    shortEdge.start(t->x, t->y, m->x, m->y, rows.first);
+  } else {
+    shortEdge.start(m->x, m->y, bt->x, bt->y, rows.first);
   }
-  s.reciprocal = (std::int64_t{1} << 62) / area2;  // only for triangles that draw
+  drawSmoothRows(c, rows.area2, rows.clipX, target, longEdge, shortEdge, m, bt, rows.midLeft, rows.first,
+                 rows.rowMid, rows.last);
+}
+
+// Every other kind: flat, textured or blended.
+[[gnu::noinline]] void rasterizeSpanTriangle(const FrameTriangle& tri, const RenderTarget& target, bool textured) {
+  SpanContext c;
+  c.tri = &tri;
+  Setup& s = c.setup;
+  TriangleRows rows;
+  if (!findRows(tri, target, s, rows)) return;
+  const ScreenVertex& p0 = tri.v[0];
+  const ScreenVertex& p1 = tri.v[1];
+  const ScreenVertex& p2 = tri.v[2];
+  const ScreenVertex* const t = rows.top;
+  const ScreenVertex* const m = rows.mid;
+  const ScreenVertex* const bt = rows.bottom;
+  const bool midLeft = rows.midLeft;
+  // The long edge runs top to bottom and is walked once for both halves.
+  EdgeWalk longEdge;
+  longEdge.start(t->x, t->y, bt->x, bt->y, rows.first);
+  s.reciprocal = (std::int64_t{1} << 62) / rows.area2;  // only for triangles that draw
   const Texturing texturing = textured ? tri.texturing : Texturing::kNone;
   const bool persp = textured && tri.perspective && texturing != Texturing::kModulateFast;
   c.w = s.make(p0.w, p1.w, p2.w);
@@ -524,8 +560,25 @@ void rasterizeTriangle(const FrameTriangle& tri, const RenderTarget& target) {
       right.next();
     }
   };
-  runRows(t, m, rowTop, rowMid, span);
-  runRows(m, bt, rowMid, rowBot, span);
+  runRows(t, m, rows.rowTop, rows.rowMid, span);
+  runRows(m, bt, rows.rowMid, rows.rowBot, span);
+}
+
+}  // namespace
+
+void rasterizeTriangle(const FrameTriangle& tri, const RenderTarget& target) {
+  if (target.path == RasterPath::kReference) {
+    rasterizeTriangleReference(tri, target);
+    return;
+  }
+  if (target.x0 >= target.x1 || target.y0 >= target.y1) return;
+  const bool textured = tri.texturing != Texturing::kNone && tri.texture != nullptr &&
+                        tri.texture->hasImage();
+  if (tri.shading == Shading::kSmooth && !textured && !tri.blend) {
+    rasterizeSmoothTriangle(tri, target);
+  } else {
+    rasterizeSpanTriangle(tri, target, textured);
+  }
 }
 
 }  // namespace engine

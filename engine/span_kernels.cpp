@@ -302,16 +302,19 @@ std::int32_t DrawSmoothRun(const SmoothRun& p) {
   std::int32_t i = 0;
   for (; i + lanes <= p.count; i += lanes) {
     const V old = hn::LoadU(d, p.depth + i);
-    const auto pass = hn::Gt(z, old);
-    if (!hn::AllFalse(d, pass)) {
+    // The depth test as a maximum, as in the textured runs: a lane keeps
+    // its pixel where the maximum is the old depth; the maximum is written.
+    const V nearer = hn::Max(z, old);
+    const auto keep = hn::Eq(nearer, old);
+    if (!hn::AllTrue(d, keep)) {
       const V cr = toByte(d, r), cg = toByte(d, g), cb = toByte(d, b);
       const V pixel = hn::Or(hn::Or(hn::ShiftLeft<8>(hn::And(cr, hn::Set(d, 0xF8u))),
                                     hn::ShiftLeft<3>(hn::And(cg, hn::Set(d, 0xFCu)))),
                              hn::ShiftRight<3>(cb));
       const V oldPixel = hn::PromoteTo(d, hn::LoadU(d16, p.dst + i));
-      const V out = hn::IfThenElse(pass, pixel, oldPixel);
+      const V out = hn::IfThenElse(keep, oldPixel, pixel);
       hn::StoreU(hn::DemoteTo(d16, hn::BitCast(di, out)), d16, p.dst + i);
-      hn::StoreU(hn::IfThenElse(pass, z, old), d, p.depth + i);
+      hn::StoreU(nearer, d, p.depth + i);
     }
     frac = hn::Add(frac, fracStep);
     z = hn::Add(hn::Add(z, zStep), hn::ShiftRight<kShift>(frac));

@@ -350,10 +350,12 @@ class EnginePathTest : public EngineFixture, public ::testing::WithParamInterfac
     }
     return out;
   }
+  // Draws the case through both paths and compares their pixels.
+  void expectReferencePixels();
   TestBitmap* texture_ = nullptr;
 };
 
-TEST_P(EnginePathTest, FastPathDrawsTheReferencePixels) {
+void EnginePathTest::expectReferencePixels() {
   if (GetParam().kind == EngineCase::kClipRect || GetParam().clipped) {
     const AEERect clip{13, 9, 51, 37};
     I3D_SetClipRect(i3d, &clip);
@@ -379,6 +381,26 @@ TEST_P(EnginePathTest, FastPathDrawsTheReferencePixels) {
   }
   EXPECT_GT(touched, 0u) << "the case draws nothing";
   EXPECT_TRUE(samePixels(pictures[0], pictures[1], kWidth));
+}
+
+TEST_P(EnginePathTest, FastPathDrawsTheReferencePixels) { expectReferencePixels(); }
+
+// The random cases through every SIMD target: overlapping triangles, so the
+// runs' lanes partly fail the depth test.
+class EveryTargetPathTest : public EnginePathTest {
+ protected:
+  void TearDown() override {
+    engine::useSpanKernelTarget(-1);
+    EnginePathTest::TearDown();
+  }
+};
+
+TEST_P(EveryTargetPathTest, EveryTargetDrawsTheReferencePixels) {
+  const int targets = engine::spanKernelTargetCount();
+  for (int target = 0; target < (targets == 0 ? 1 : targets); ++target) {
+    SCOPED_TRACE(engine::useSpanKernelTarget(target));
+    expectReferencePixels();
+  }
 }
 
 std::vector<EngineCase> engineCases() {
@@ -441,6 +463,17 @@ std::vector<EngineCase> engineCases() {
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryCase, EnginePathTest, ::testing::ValuesIn(engineCases()),
+                         [](const auto& info) { return info.param.name; });
+
+std::vector<EngineCase> randomCases() {
+  std::vector<EngineCase> out;
+  for (const EngineCase& c : engineCases()) {
+    if (c.kind == EngineCase::kRandom) out.push_back(c);
+  }
+  return out;
+}
+
+INSTANTIATE_TEST_SUITE_P(RandomCases, EveryTargetPathTest, ::testing::ValuesIn(randomCases()),
                          [](const auto& info) { return info.param.name; });
 
 }  // namespace
