@@ -4,6 +4,8 @@
 #include <numeric>
 #include <tuple>
 
+#include "edge_pairs.h"
+
 namespace engine {
 namespace {
 
@@ -99,18 +101,10 @@ ClosedParts findClosedParts(const ModelFace* faces, std::uint32_t faceCount, con
     if (drawn[f] > 1) open[sets.root(at[faces[f].vertex[0]])] = true;
     for (int k = 0; k < 3; ++k) {
       const std::uint16_t a = at[faces[f].vertex[k]], b = at[faces[f].vertex[(k + 1) % 3]];
-      if (a != b) edges.push_back((std::uint32_t{a} << 16) | b);  // a x a vanishes anyway
+      if (a != b) edges.push_back(packEdge(a, b));  // a x a vanishes anyway
     }
   }
-  std::sort(edges.begin(), edges.end());
-  for (std::size_t i = 0; i < edges.size();) {
-    std::size_t j = i;
-    while (j < edges.size() && edges[j] == edges[i]) ++j;
-    const std::uint32_t reverse = (edges[i] << 16) | (edges[i] >> 16);
-    const auto range = std::equal_range(edges.begin(), edges.end(), reverse);
-    if (static_cast<std::size_t>(range.second - range.first) != j - i) open[sets.root(edges[i] >> 16)] = true;
-    i = j;
-  }
+  forEachUnmatchedEdge(edges, [&](std::uint32_t edge) { open[sets.root(edge >> 16)] = true; });
   // Number the closed sets, and sum six times each one's volume as closed
   // index lists do (x-flux form, positions in 1/16 units).
   constexpr std::uint32_t kNone = UINT32_MAX;

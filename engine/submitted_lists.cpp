@@ -4,6 +4,7 @@
 #include <cstring>
 #include <new>
 
+#include "edge_pairs.h"
 #include "transform.h"
 
 namespace engine {
@@ -18,20 +19,12 @@ bool isClosed(const std::uint16_t* indices, std::uint32_t triangleCount, std::in
     triangleCorners(primType, indices, t, c);
     for (int k = 0; k < 3; ++k) {
       const std::uint16_t a = c[k], b = c[(k + 1) % 3];
-      if (a != b) edges.push_back((std::uint32_t{a} << 16) | b);  // a x a vanishes anyway
+      if (a != b) edges.push_back(packEdge(a, b));  // a x a vanishes anyway
     }
   }
-  std::sort(edges.begin(), edges.end());
-  // Each run of one edge must be as long as the run of its reverse.
-  for (std::size_t i = 0; i < edges.size();) {
-    std::size_t j = i;
-    while (j < edges.size() && edges[j] == edges[i]) ++j;
-    const std::uint32_t reverse = (edges[i] << 16) | (edges[i] >> 16);
-    const auto range = std::equal_range(edges.begin(), edges.end(), reverse);
-    if (static_cast<std::size_t>(range.second - range.first) != j - i) return false;
-    i = j;
-  }
-  return true;
+  bool closed = true;
+  forEachUnmatchedEdge(edges, [&](std::uint32_t) { closed = false; });
+  return closed;
 }
 
 }  // namespace
