@@ -71,4 +71,50 @@ struct SpanContext {
   std::int32_t u0, v0;
 };
 
+// The planes a triangle's kind interpolates (c.setup and its reciprocal
+// ready): depth always, colours when smooth (alpha only when blending),
+// texture coordinates affine or, with perspective, u and v relative to
+// vertex 0 times a normalised w. False for a perspective-textured triangle
+// with no corner of positive w: it has nothing to draw.
+inline bool makeAttributePlanes(SpanContext& c, const FrameTriangle& tri, bool textured, bool persp) {
+  const Setup& s = c.setup;
+  const ScreenVertex& p0 = tri.v[0];
+  const ScreenVertex& p1 = tri.v[1];
+  const ScreenVertex& p2 = tri.v[2];
+  c.w = s.make(p0.w, p1.w, p2.w);
+  if (tri.shading == Shading::kSmooth) {
+    c.r = s.make(p0.r, p1.r, p2.r);
+    c.g = s.make(p0.g, p1.g, p2.g);
+    c.b = s.make(p0.b, p1.b, p2.b);
+    if (tri.blend) c.a = s.make(p0.a, p1.a, p2.a);  // alpha only matters when blending
+  }
+  if (textured && !persp) {
+    c.u = s.make(p0.u, p1.u, p2.u);
+    c.v = s.make(p0.v, p1.v, p2.v);
+  }
+  if (textured && persp) {
+    std::int64_t wmax = p0.w;
+    if (p1.w > wmax) wmax = p1.w;
+    if (p2.w > wmax) wmax = p2.w;
+    if (wmax <= 0) return false;
+    const ScreenVertex* pv[3] = {&p0, &p1, &p2};
+    std::int64_t wn[3], uz[3], vz[3];
+    constexpr std::int64_t kSpan = std::int64_t{1} << 27;  // +-2048 texels across a triangle
+    for (int k = 0; k < 3; ++k) {
+      wn[k] = (pv[k]->w * (std::int64_t{1} << 28)) / wmax;  // w < 2^35
+      std::int64_t du = std::int64_t{pv[k]->u} - p0.u, dv = std::int64_t{pv[k]->v} - p0.v;
+      du = du > kSpan ? kSpan : (du < -kSpan ? -kSpan : du);
+      dv = dv > kSpan ? kSpan : (dv < -kSpan ? -kSpan : dv);
+      uz[k] = (du * wn[k]) >> 16;
+      vz[k] = (dv * wn[k]) >> 16;
+    }
+    c.wn = s.make(wn[0], wn[1], wn[2]);
+    c.uz = s.make(uz[0], uz[1], uz[2]);
+    c.vz = s.make(vz[0], vz[1], vz[2]);
+    c.u0 = p0.u;
+    c.v0 = p0.v;
+  }
+  return true;
+}
+
 }  // namespace engine::raster

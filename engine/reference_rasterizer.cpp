@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "blending.h"
+#include "fragment_colour.h"
 #include "fixed_math.h"
 #include "perspective_segment.h"
 #include "raster_planes.h"
@@ -74,34 +75,12 @@ void drawSpan(const SpanContext& c, std::uint16_t* dst, std::uint32_t* depth, st
       } else {
         cr = fr; cg = fg; cb = fb; ca = fa;
       }
-      std::uint32_t outR = cr, outG = cg, outB = cb;
-      std::uint16_t out565 = 0;
+      std::int32_t su = 0, sv = 0;
       if constexpr (kTextured) {
-        const std::int32_t su = static_cast<std::int32_t>(kPersp ? tu : u >> kFrac);
-        const std::int32_t sv = static_cast<std::int32_t>(kPersp ? tv : v >> kFrac);
-        if constexpr (kTex == Texturing::kReplace) {
-          if constexpr (kBlend) {
-            const std::uint32_t t = kMask ? sampler->repeatRgb(su, sv) : sampler->rgb(su, sv);
-            outR = t >> 16; outG = (t >> 8) & 255; outB = t & 255;
-          } else {
-            out565 = kMask ? sampler->repeatRgb565(su, sv) : sampler->rgb565(su, sv);
-          }
-        } else {
-          const std::uint32_t t = kMask ? sampler->repeatRgb(su, sv) : sampler->rgb(su, sv);
-          if constexpr (kTex == Texturing::kModulateFast) {
-            outR = ((t >> 16) * cr) >> 8; outG = (((t >> 8) & 255) * cg) >> 8; outB = ((t & 255) * cb) >> 8;
-          } else {
-            outR = mulByte(t >> 16, cr); outG = mulByte((t >> 8) & 255, cg); outB = mulByte(t & 255, cb);
-          }
-        }
+        su = static_cast<std::int32_t>(kPersp ? tu : u >> kFrac);
+        sv = static_cast<std::int32_t>(kPersp ? tv : v >> kFrac);
       }
-      if constexpr (kBlend) {
-        dst[i] = blend565(dst[i], outR, outG, outB, ca);
-      } else if constexpr (kTex == Texturing::kReplace) {
-        dst[i] = out565;
-      } else {
-        dst[i] = pack565(outR, outG, outB);
-      }
+      dst[i] = fragmentColour<kTex, kBlend, kMask>(*sampler, su, sv, cr, cg, cb, ca, dst[i]);
       depth[i] = z;
     }
     w += wStep;
@@ -189,39 +168,7 @@ void rasterizeTriangleReference(const FrameTriangle& tri, const RenderTarget& ta
                         tri.texture->hasImage();
   const Texturing texturing = textured ? tri.texturing : Texturing::kNone;
   const bool persp = textured && tri.perspective && texturing != Texturing::kModulateFast;
-  c.w = s.make(p0.w, p1.w, p2.w);
-  if (tri.shading == Shading::kSmooth) {
-    c.r = s.make(p0.r, p1.r, p2.r);
-    c.g = s.make(p0.g, p1.g, p2.g);
-    c.b = s.make(p0.b, p1.b, p2.b);
-    if (tri.blend) c.a = s.make(p0.a, p1.a, p2.a);  // alpha only matters when blending
-  }
-  if (textured && !persp) {
-    c.u = s.make(p0.u, p1.u, p2.u);
-    c.v = s.make(p0.v, p1.v, p2.v);
-  }
-  if (textured && persp) {
-    std::int64_t wmax = p0.w;
-    if (p1.w > wmax) wmax = p1.w;
-    if (p2.w > wmax) wmax = p2.w;
-    if (wmax <= 0) return;
-    const ScreenVertex* pv[3] = {&p0, &p1, &p2};
-    std::int64_t wn[3], uz[3], vz[3];
-    constexpr std::int64_t kSpan = std::int64_t{1} << 27;  // +-2048 texels across a triangle
-    for (int k = 0; k < 3; ++k) {
-      wn[k] = (pv[k]->w * (std::int64_t{1} << 28)) / wmax;  // w < 2^35
-      std::int64_t du = std::int64_t{pv[k]->u} - p0.u, dv = std::int64_t{pv[k]->v} - p0.v;
-      du = du > kSpan ? kSpan : (du < -kSpan ? -kSpan : du);
-      dv = dv > kSpan ? kSpan : (dv < -kSpan ? -kSpan : dv);
-      uz[k] = (du * wn[k]) >> 16;
-      vz[k] = (dv * wn[k]) >> 16;
-    }
-    c.wn = s.make(wn[0], wn[1], wn[2]);
-    c.uz = s.make(uz[0], uz[1], uz[2]);
-    c.vz = s.make(vz[0], vz[1], vz[2]);
-    c.u0 = p0.u;
-    c.v0 = p0.v;
-  }
+  if (!makeAttributePlanes(c, tri, textured, persp)) return;
   const bool mask = textured && TextureSampler(tri.texture).repeatsByMask();
   const SpanFn span = tri.shading == Shading::kSmooth
                           ? pickTexture<Shading::kSmooth>(texturing, mask, tri.blend, persp)

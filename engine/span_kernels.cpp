@@ -35,6 +35,46 @@ HWY_INLINE hn::Vec<D> toByte257(D d, hn::Vec<D> v) {
   return hn::BitCast(d, hn::Min(hn::Max(x, hn::Zero(di)), hn::Set(di, 255 * 257)));
 }
 
+// Depth lanes: each lane keeps its pixel's w as z * 2^19 + frac with
+// 0 <= frac < 2^19, so its depth is z; a step adds lanes * w's step to
+// both parts and carries (no 64-bit lanes). Plain functions on vectors,
+// since scalable vectors cannot be members of a struct.
+constexpr int kDepthLaneShift = 19;
+constexpr std::uint32_t kDepthLaneLow = (1u << kDepthLaneShift) - 1;
+
+template <class D, class V = hn::Vec<D>>
+HWY_INLINE void startDepthLanes(D d, V k, std::int64_t w, std::int64_t wStep, std::uint32_t lanes, V& z, V& frac,
+                                V& zStep, V& fracStep) {
+  const std::uint32_t q = static_cast<std::uint32_t>(wStep >> kDepthLaneShift);
+  const std::uint32_t f = static_cast<std::uint32_t>(wStep & kDepthLaneLow);
+  frac = hn::Add(hn::Set(d, static_cast<std::uint32_t>(w & kDepthLaneLow)), hn::Mul(k, hn::Set(d, f)));
+  z = hn::Add(hn::Add(hn::Set(d, static_cast<std::uint32_t>(w >> kDepthLaneShift)), hn::Mul(k, hn::Set(d, q))),
+              hn::ShiftRight<kDepthLaneShift>(frac));
+  frac = hn::And(frac, hn::Set(d, kDepthLaneLow));
+  zStep = hn::Set(d, q * lanes);
+  fracStep = hn::Set(d, f * lanes);
+}
+
+template <class V>
+HWY_INLINE void stepDepthLanes(V& z, V& frac, V zStep, V fracStep, V low) {
+  frac = hn::Add(frac, fracStep);
+  z = hn::Add(hn::Add(z, zStep), hn::ShiftRight<kDepthLaneShift>(frac));
+  frac = hn::And(frac, low);
+}
+
+// start + k * step in wrapped 32 bits, as the scalar loop steps a value.
+template <class D>
+HWY_INLINE hn::Vec<D> rampLanes(D d, hn::Vec<D> k, std::uint32_t start, std::uint32_t step) {
+  return hn::Add(hn::Set(d, start), hn::Mul(k, hn::Set(d, step)));
+}
+
+// RGB565 from bytes in 32-bit lanes.
+template <class D>
+HWY_INLINE hn::Vec<D> pack565(D d, hn::Vec<D> r, hn::Vec<D> g, hn::Vec<D> b) {
+  return hn::Or(hn::Or(hn::ShiftLeft<8>(hn::And(r, hn::Set(d, 0xF8u))), hn::ShiftLeft<3>(hn::And(g, hn::Set(d, 0xFCu)))),
+                hn::ShiftRight<3>(b));
+}
+
 // kFlat: the colours do not step (flat shading), so their bytes are found
 // once for the run.
 template <bool kBlend, bool kReplace, bool kAffine, bool kPersp, bool kFlat = false>
@@ -47,24 +87,12 @@ std::int32_t TexturedRunPixels(TexturedRun& p) {
   if (p.count < lanes) return 0;
   const std::uint32_t lanesU = static_cast<std::uint32_t>(lanes);
   const V k = hn::Iota(d, 0);
-  // Depth: each lane keeps its pixel's w as z * 2^19 + frac with
-  // 0 <= frac < 2^19, so its depth is z; a step adds lanes * w's step to
-  // both parts and carries (no 64-bit lanes).
-  constexpr int kShift = 19;
-  constexpr std::uint32_t kLow = (1u << kShift) - 1;
-  const std::uint32_t q = static_cast<std::uint32_t>(p.wStep >> kShift);
-  const std::uint32_t f = static_cast<std::uint32_t>(p.wStep & kLow);
-  const V low = hn::Set(d, kLow);
-  V frac = hn::Add(hn::Set(d, static_cast<std::uint32_t>(p.w & kLow)), hn::Mul(k, hn::Set(d, f)));
-  V z = hn::Add(hn::Add(hn::Set(d, static_cast<std::uint32_t>(p.w >> kShift)), hn::Mul(k, hn::Set(d, q))),
-                hn::ShiftRight<kShift>(frac));
-  frac = hn::And(frac, low);
-  const V zStep = hn::Set(d, q * lanesU), fracStep = hn::Set(d, f * lanesU);
+  V z, frac, zStep, fracStep;
+  startDepthLanes(d, k, p.w, p.wStep, lanesU, z, frac, zStep, fracStep);
+  const V low = hn::Set(d, kDepthLaneLow);
   // Colours in wrapped 32 bits, as the scalar loop steps them.
-  V r = hn::Add(hn::Set(d, p.r), hn::Mul(k, hn::Set(d, p.rS)));
-  V g = hn::Add(hn::Set(d, p.g), hn::Mul(k, hn::Set(d, p.gS)));
-  V b = hn::Add(hn::Set(d, p.b), hn::Mul(k, hn::Set(d, p.bS)));
-  V a = hn::Add(hn::Set(d, p.a), hn::Mul(k, hn::Set(d, p.aS)));
+  V r = rampLanes(d, k, p.r, p.rS), g = rampLanes(d, k, p.g, p.gS), b = rampLanes(d, k, p.b, p.bS),
+    a = rampLanes(d, k, p.a, p.aS);
   const V rStep = hn::Set(d, p.rS * lanesU), gStep = hn::Set(d, p.gS * lanesU), bStep = hn::Set(d, p.bS * lanesU),
           aStep = hn::Set(d, p.aS * lanesU);
   // Texture coordinates, 16.16; affine ones carry 16 more fraction bits
@@ -146,17 +174,13 @@ std::int32_t TexturedRunPixels(TexturedRun& p) {
         outB = div255(hn::Add(hn::Mul(ca, outB), hn::Mul(ia, db)));
       }
       if constexpr (!kFlat || kReplace || kBlend) {
-        pixel = hn::Or(hn::Or(hn::ShiftLeft<8>(hn::And(outR, hn::Set(d, 0xF8u))),
-                              hn::ShiftLeft<3>(hn::And(outG, hn::Set(d, 0xFCu)))),
-                       hn::ShiftRight<3>(outB));
+        pixel = pack565(d, outR, outG, outB);
       }
       const V out = hn::IfThenElse(keep, oldPixel, pixel);
       hn::StoreU(hn::DemoteTo(d16, hn::BitCast(di, out)), d16, dstAt);
       hn::StoreU(nearer, d, depthAt);
     }
-    frac = hn::Add(frac, fracStep);
-    z = hn::Add(hn::Add(z, zStep), hn::ShiftRight<kShift>(frac));
-    frac = hn::And(frac, low);
+    stepDepthLanes(z, frac, zStep, fracStep, low);
     if constexpr (!kFlat) {
       r = hn::Add(r, rStep); g = hn::Add(g, gStep); b = hn::Add(b, bStep);
       if constexpr (kBlend) a = hn::Add(a, aStep);
@@ -281,23 +305,12 @@ std::int32_t DrawSmoothRun(const SmoothRun& p) {
   const std::int32_t lanes = static_cast<std::int32_t>(hn::Lanes(d));
   if (p.count < lanes) return 0;
   const V k = hn::Iota(d, 0);
-  constexpr int kShift = 19;  // as in TexturedRunPixels
-  constexpr std::uint32_t kLow = (1u << kShift) - 1;
-  const std::uint32_t q = static_cast<std::uint32_t>(p.wStep >> kShift);
-  const std::uint32_t f = static_cast<std::uint32_t>(p.wStep & kLow);
   const std::uint32_t lanesU = static_cast<std::uint32_t>(lanes);
-  // Each lane keeps its pixel's w as z * 2^19 + frac, 0 <= frac < 2^19, so
-  // its depth is z; a step adds lanes * w's step to both parts and carries.
-  const V low = hn::Set(d, kLow);
-  V frac = hn::Add(hn::Set(d, static_cast<std::uint32_t>(p.w & kLow)), hn::Mul(k, hn::Set(d, f)));
-  V z = hn::Add(hn::Add(hn::Set(d, static_cast<std::uint32_t>(p.w >> kShift)), hn::Mul(k, hn::Set(d, q))),
-                hn::ShiftRight<kShift>(frac));
-  frac = hn::And(frac, low);
-  const V zStep = hn::Set(d, q * lanesU), fracStep = hn::Set(d, f * lanesU);
+  V z, frac, zStep, fracStep;
+  startDepthLanes(d, k, p.w, p.wStep, lanesU, z, frac, zStep, fracStep);
+  const V low = hn::Set(d, kDepthLaneLow);
   // Colours in wrapped 32 bits, as the scalar loop steps them.
-  V r = hn::Add(hn::Set(d, p.r), hn::Mul(k, hn::Set(d, p.rS)));
-  V g = hn::Add(hn::Set(d, p.g), hn::Mul(k, hn::Set(d, p.gS)));
-  V b = hn::Add(hn::Set(d, p.b), hn::Mul(k, hn::Set(d, p.bS)));
+  V r = rampLanes(d, k, p.r, p.rS), g = rampLanes(d, k, p.g, p.gS), b = rampLanes(d, k, p.b, p.bS);
   const V rStep = hn::Set(d, p.rS * lanesU), gStep = hn::Set(d, p.gS * lanesU), bStep = hn::Set(d, p.bS * lanesU);
   std::int32_t i = 0;
   for (; i + lanes <= p.count; i += lanes) {
@@ -308,17 +321,13 @@ std::int32_t DrawSmoothRun(const SmoothRun& p) {
     const auto keep = hn::Eq(nearer, old);
     if (!hn::AllTrue(d, keep)) {
       const V cr = toByte(d, r), cg = toByte(d, g), cb = toByte(d, b);
-      const V pixel = hn::Or(hn::Or(hn::ShiftLeft<8>(hn::And(cr, hn::Set(d, 0xF8u))),
-                                    hn::ShiftLeft<3>(hn::And(cg, hn::Set(d, 0xFCu)))),
-                             hn::ShiftRight<3>(cb));
+      const V pixel = pack565(d, cr, cg, cb);
       const V oldPixel = hn::PromoteTo(d, hn::LoadU(d16, p.dst + i));
       const V out = hn::IfThenElse(keep, oldPixel, pixel);
       hn::StoreU(hn::DemoteTo(d16, hn::BitCast(di, out)), d16, p.dst + i);
       hn::StoreU(nearer, d, p.depth + i);
     }
-    frac = hn::Add(frac, fracStep);
-    z = hn::Add(hn::Add(z, zStep), hn::ShiftRight<kShift>(frac));
-    frac = hn::And(frac, low);
+    stepDepthLanes(z, frac, zStep, fracStep, low);
     r = hn::Add(r, rStep); g = hn::Add(g, gStep); b = hn::Add(b, bStep);
   }
   return i;

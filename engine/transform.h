@@ -131,22 +131,45 @@ class NormalTransform {
 // triangleCount, and the indices it reads; false for an unknown type.
 bool listIndexCount(std::int32_t primType, std::uint32_t triangleCount, std::uint64_t* indexCount);
 
-// Corner indices of triangle t of a list; strips alternate their winding
-// back so every triangle keeps the list's orientation.
-inline void triangleCorners(std::int32_t primType, const std::uint16_t* indices, std::uint32_t t,
-                            std::uint16_t c[3]) {
-  if (primType == PRIM_TRIANGLE_FAN) {
-    c[0] = indices[0]; c[1] = indices[t + 1]; c[2] = indices[t + 2];
-  } else if (primType == PRIM_TRIANGLE_STRIP) {
-    if ((t & 1) == 0) {
-      c[0] = indices[t]; c[1] = indices[t + 1]; c[2] = indices[t + 2];
-    } else {
-      c[0] = indices[t + 1]; c[1] = indices[t]; c[2] = indices[t + 2];
-    }
+// Corner indices of triangle t of a list of the primitive type; strips
+// alternate their winding back so every triangle keeps the list's
+// orientation.
+template <std::int32_t kType>
+inline void triangleCornersOf(const std::uint16_t* indices, std::uint32_t t, std::uint32_t& i0, std::uint32_t& i1,
+                              std::uint32_t& i2) {
+  if constexpr (kType == PRIM_TRIANGLE_FAN) {
+    i0 = indices[0]; i1 = indices[t + 1]; i2 = indices[t + 2];
+  } else if constexpr (kType == PRIM_TRIANGLE_STRIP) {
+    const std::uint32_t odd = t & 1;
+    i0 = indices[t + odd]; i1 = indices[t + 1 - odd]; i2 = indices[t + 2];
   } else {
     const std::size_t k = 3 * std::size_t{t};  // no 32-bit wrap to keep
-    c[0] = indices[k]; c[1] = indices[k + 1]; c[2] = indices[k + 2];
+    i0 = indices[k]; i1 = indices[k + 1]; i2 = indices[k + 2];
   }
+}
+
+// The same for a type known only at run time.
+inline void triangleCorners(std::int32_t primType, const std::uint16_t* indices, std::uint32_t t,
+                            std::uint16_t c[3]) {
+  std::uint32_t i0, i1, i2;
+  if (primType == PRIM_TRIANGLE_FAN) {
+    triangleCornersOf<PRIM_TRIANGLE_FAN>(indices, t, i0, i1, i2);
+  } else if (primType == PRIM_TRIANGLE_STRIP) {
+    triangleCornersOf<PRIM_TRIANGLE_STRIP>(indices, t, i0, i1, i2);
+  } else {
+    triangleCornersOf<PRIM_TRIANGLE_LIST>(indices, t, i0, i1, i2);
+  }
+  c[0] = static_cast<std::uint16_t>(i0); c[1] = static_cast<std::uint16_t>(i1); c[2] = static_cast<std::uint16_t>(i2);
+}
+
+// The sign of a list's volume about the centroid of its corners, from the
+// one-pass sums: sum det(p0, p1, p2) - c . sum (p1 - p0) x (p2 - p0), with
+// c the corners' mean position (sum over 3 triangleCount).
+inline int volumeSign(__int128 det, const std::int64_t sum[3], const __int128 area[3], std::uint32_t triangleCount) {
+  const std::int64_t refs = std::int64_t{triangleCount} * 3;
+  const __int128 volume = det - __int128{sum[0] / refs} * area[0] - __int128{sum[1] / refs} * area[1] -
+                          __int128{sum[2] / refs} * area[2];
+  return volume > 0 ? 1 : (volume < 0 ? -1 : 0);
 }
 
 // Which way a list is wound: +1 when (v1 - v0) x (v2 - v0) points away from
@@ -197,10 +220,7 @@ int listOrientation(std::int32_t primType, const std::uint16_t* indices, std::ui
       }
     }
   }
-  const std::int64_t refs = std::int64_t{triangleCount} * 3;
-  const __int128 volume = det - __int128{sum[0] / refs} * area[0] - __int128{sum[1] / refs} * area[1] -
-                          __int128{sum[2] / refs} * area[2];
-  return volume > 0 ? 1 : (volume < 0 ? -1 : 0);
+  return volumeSign(det, sum, area, triangleCount);
 }
 
 // Positions in 1/16 units (16.16 >> 12), as listOrientation works with
@@ -235,15 +255,7 @@ int coarseOrientation(const std::uint16_t* indices, std::uint32_t triangleCount,
     const std::uint32_t end = triangleCount - start > kBlock ? start + kBlock : triangleCount;
     for (std::uint32_t t = start; t < end; ++t) {
       std::uint32_t i0, i1, i2;
-      if constexpr (kType == PRIM_TRIANGLE_FAN) {
-        i0 = indices[0]; i1 = indices[t + 1]; i2 = indices[t + 2];
-      } else if constexpr (kType == PRIM_TRIANGLE_STRIP) {
-        const std::uint32_t odd = t & 1;
-        i0 = indices[t + odd]; i1 = indices[t + 1 - odd]; i2 = indices[t + 2];
-      } else {
-        const std::size_t k = 3 * std::size_t{t};  // no 32-bit wrap to keep
-        i0 = indices[k]; i1 = indices[k + 1]; i2 = indices[k + 2];
-      }
+      triangleCornersOf<kType>(indices, t, i0, i1, i2);
       const std::int64_t x0 = q.x[i0], y0 = q.y[i0], z0 = q.z[i0];
       const std::int64_t x1 = q.x[i1], y1 = q.y[i1], z1 = q.z[i1];
       const std::int64_t x2 = q.x[i2], y2 = q.y[i2], z2 = q.z[i2];
@@ -262,10 +274,7 @@ int coarseOrientation(const std::uint16_t* indices, std::uint32_t triangleCount,
       blockArea[a] = 0;
     }
   }
-  const std::int64_t refs = std::int64_t{triangleCount} * 3;
-  const __int128 volume = det - __int128{sum[0] / refs} * area[0] - __int128{sum[1] / refs} * area[1] -
-                          __int128{sum[2] / refs} * area[2];
-  return volume > 0 ? 1 : (volume < 0 ? -1 : 0);
+  return volumeSign(det, sum, area, triangleCount);
 }
 
 // The same answer for a closed list (SubmittedList::closed): every edge
@@ -277,15 +286,7 @@ int closedOrientation(const std::uint16_t* indices, std::uint32_t triangleCount,
   // det: six times the volume, of the triangles before `first`.
   for (std::uint32_t t = first; t < triangleCount; ++t) {
     std::uint32_t i0, i1, i2;
-    if constexpr (kType == PRIM_TRIANGLE_FAN) {
-      i0 = indices[0]; i1 = indices[t + 1]; i2 = indices[t + 2];
-    } else if constexpr (kType == PRIM_TRIANGLE_STRIP) {
-      const std::uint32_t odd = t & 1;
-      i0 = indices[t + odd]; i1 = indices[t + 1 - odd]; i2 = indices[t + 2];
-    } else {
-      const std::size_t k = 3 * std::size_t{t};  // no 32-bit wrap to keep
-      i0 = indices[k]; i1 = indices[k + 1]; i2 = indices[k + 2];
-    }
+    triangleCornersOf<kType>(indices, t, i0, i1, i2);
     // x-flux form: (x0 + x1 + x2) times the yz component of the area vector.
     // Over a closed list it sums to the same integer as the determinants
     // (both are six times the enclosed volume, edge by edge the difference

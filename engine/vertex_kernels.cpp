@@ -160,9 +160,9 @@ std::uint32_t ShadeRun(const ShadeTables& tables, const std::uint32_t* keys, std
   for (; i + lanes <= count; i += lanes) {
     V kd, ks;
     hn::LoadInterleaved2(d, keys + 2 * std::size_t{i}, kd, ks);
-    const V spec = hn::BitCast(d, hn::GatherIndex(di, specular, hn::BitCast(di, ks)));
-    if (!hn::AllFalse(d, hn::Eq(spec, unset))) break;  // the caller works that entry out
-    const V sum = hn::Add(hn::Add(hn::BitCast(d, hn::GatherIndex(di, diffuse, hn::BitCast(di, kd))), spec), emissive);
+    const V specularPart = hn::BitCast(d, hn::GatherIndex(di, specular, hn::BitCast(di, ks)));
+    if (!hn::AllFalse(d, hn::Eq(specularPart, unset))) break;  // the caller works that entry out
+    const V sum = hn::Add(hn::Add(hn::BitCast(d, hn::GatherIndex(di, diffuse, hn::BitCast(di, kd))), specularPart), emissive);
     // Each 10-bit channel clamped to 255, as bytes r, g, b.
     const V r = hn::Min(hn::And(sum, channel), top);
     const V g = hn::Min(hn::And(hn::ShiftRight<10>(sum), channel), top);
