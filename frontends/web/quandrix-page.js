@@ -21,6 +21,7 @@
   const REPEATING = new Set(['UP', 'DOWN', 'LEFT', 'RIGHT']);
   // A hidden tab gets no animation frames; don't replay the gap at once.
   const MAX_STEP_MS = 100;
+  const MAX_SCREEN_TEXT = 64;
 
   const params = new URLSearchParams(location.search);
   // The most the screen is scaled up; a narrower window gets less.
@@ -81,11 +82,14 @@
     let [w, h] = unpack(M._qx_default_screen());
     const asked = params.get('screen');
     if (asked !== null) {
-      const packed = M.ccall('qx_parse_screen', 'number', ['string'], [asked]);
+      // Far longer than any size: refused before it is copied to the module's stack.
+      const packed = asked.length <= MAX_SCREEN_TEXT
+        ? M.ccall('qx_parse_screen', 'number', ['string'], [asked]) : 0;
       if (packed) {
         [w, h] = unpack(packed);
       } else {
-        showMessage(`screen=${asked} is not a screen size: expected WxH, each side from ` +
+        const shown = asked.length <= MAX_SCREEN_TEXT ? asked : asked.slice(0, MAX_SCREEN_TEXT) + '...';
+        showMessage(`screen=${shown} is not a screen size: expected WxH, each side from ` +
                     `${M._qx_screen_side_limit(0)} to ${M._qx_screen_side_limit(1)}. ` +
                     `Showing the default ${w}x${h}.`);
       }
