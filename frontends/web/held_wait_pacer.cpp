@@ -13,10 +13,10 @@ namespace web {
 
 namespace {
 
-#if QUANDRIX_WEB_YIELD
 // Less than a frame ahead: not worth a trip through the browser.
 constexpr double kYieldMs = 16;
-#endif
+// Off only in the build that measures what Asyncify costs (CMakeLists.txt).
+constexpr bool kBuiltToYield = QUANDRIX_WEB_YIELD;
 
 std::uint32_t pacedUptimeMs() { return heldWaitPacer().uptimeMs(); }
 
@@ -53,8 +53,7 @@ void HeldWaitPacer::screenUpdated(const std::uint16_t* pixels, int width, int he
 
 std::uint32_t HeldWaitPacer::uptimeMs() {
   const std::uint32_t now = host_->uptimeMs();
-#if QUANDRIX_WEB_YIELD
-  if (!mayYield_) return now;
+  if (!kBuiltToYield || !mayYield_) return now;
   const double real = emscripten_get_now();
   if (!polling_) {
     polling_ = true;
@@ -66,13 +65,12 @@ std::uint32_t HeldWaitPacer::uptimeMs() {
   const double ahead = static_cast<double>(static_cast<std::uint32_t>(now - virtualStart_)) -
                        (real - realStartMs_);
   if (ahead >= kYieldMs) {
-    if (pendingPixels_ != nullptr) {
-      qx_show_held_screen(pendingPixels_, width_, height_);
-      pendingPixels_ = nullptr;
-    }
+#if QUANDRIX_WEB_YIELD
+    if (pendingPixels_ != nullptr) qx_show_held_screen(pendingPixels_, width_, height_);
     emscripten_sleep(static_cast<unsigned>(ahead));
-  }
 #endif
+    pendingPixels_ = nullptr;
+  }
   return now;
 }
 

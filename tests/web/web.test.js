@@ -110,8 +110,9 @@ async function pngPixels(on, file) {
 
 // A new tab on the page (address after the site's root), with its errors,
 // its console and every response it got.
-async function openPage(query = '', viewport = { width: 1280, height: 800 }) {
+async function openPage(query = '', viewport = { width: 1280, height: 800 }, initScript = null) {
   const tab = await context.newPage();
+  if (initScript) await tab.addInitScript(initScript);
   tab.errors = [];
   tab.lines = [];
   tab.responses = [];
@@ -192,15 +193,14 @@ test('the page shows the main menu, enters a topic and renders its scene', async
   assert.deepEqual(pageErrors, []);
 });
 
-test('the first picture after load is the intro, shown while the start still holds it', async () => {
-  const tourDir = fs.mkdtempSync(path.join(os.tmpdir(), 'quandrix-tour-'));
-  const tab = await openPage();
-  try {
-    execFileSync(path.join(nativeDir, 'frontends', 'quandrix'), ['tour', '--out', tourDir]);
-    // Checked at every animation frame from the load on: the first canvas
-    // that is not blank, and what the page was doing then.
-    const first = await tab.waitForFunction(() => {
-      const c = document.getElementById('screen');
+// Runs in the page before its own scripts: at every animation frame from the
+// start it reads the canvas, and keeps the first picture that is not blank
+// with what the page was doing then.
+function watchFirstPicture() {
+  window.firstPicture = null;
+  const look = () => {
+    const c = document.getElementById('screen');
+    if (c) {
       const d = c.getContext('2d').getImageData(0, 0, c.width, c.height).data;
       const rgb = [];
       let lit = false;
@@ -208,8 +208,24 @@ test('the first picture after load is the intro, shown while the start still hol
         rgb.push(d[i], d[i + 1], d[i + 2]);
         lit = lit || d[i] !== 0 || d[i + 1] !== 0 || d[i + 2] !== 0;
       }
-      return lit && { width: c.width, height: c.height, rgb, status: window.quandrix.status };
-    }, null, { polling: 'raf', timeout: 60000 }).then((h) => h.jsonValue());
+      if (lit) {
+        window.firstPicture = { width: c.width, height: c.height, rgb, status: window.quandrix.status };
+        return;
+      }
+    }
+    requestAnimationFrame(look);
+  };
+  requestAnimationFrame(look);
+}
+
+test('the first picture after load is the intro, shown while the start still holds it', async () => {
+  const tourDir = fs.mkdtempSync(path.join(os.tmpdir(), 'quandrix-tour-'));
+  let tab = null;
+  try {
+    execFileSync(path.join(nativeDir, 'frontends', 'quandrix'), ['tour', '--out', tourDir]);
+    tab = await openPage('', undefined, watchFirstPicture);
+    const first = await tab.waitForFunction(() => window.firstPicture, null, { timeout: 60000 })
+      .then((h) => h.jsonValue());
     const intro = await pngPixels(tab, path.join(tourDir, '01-intro.png'));
     assert.equal(first.status, 'loading', 'the first picture came after the start had finished');
     assert.deepEqual([first.width, first.height], [intro.width, intro.height]);
@@ -223,7 +239,7 @@ test('the first picture after load is the intro, shown while the start still hol
               'the main menu did not follow the intro');
     assert.deepEqual(tab.errors, []);
   } finally {
-    await tab.close();
+    if (tab) await tab.close();
     fs.rmSync(tourDir, { recursive: true, force: true });
   }
 });
