@@ -1,12 +1,16 @@
 // The browser's way into the handset: plain C functions the page's script
 // calls (start, keys, time, the screen). The page drives the clock: each
 // animation frame it moves the virtual clock on by the real time passed.
+// The start is awaited by the page (it yields while the intro holds it).
 #include <emscripten/emscripten.h>
 
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include "applet/core/demo_app.h"
+#include "frontends/tour/screen_size.h"
+#include "frontends/web/held_wait_pacer.h"
 #include "host/handset.h"
 
 namespace {
@@ -24,12 +28,66 @@ PageHandset& page() {
 
 std::unique_ptr<host::Handset>& theHandset() { return page().handset; }
 
+// The applet module as linked in, given the host's table with the paced uptime.
+int loadPacedModule(IShell* shell, const StdFuncTable* funcs, IModule** out) {
+  return AEEMod_Load(shell, web::heldWaitPacer().wrap(funcs), out);
+}
+
+// Brackets the start so that only it may yield to the browser.
+struct YieldingEvent {
+  YieldingEvent() { web::heldWaitPacer().beginYieldingEvent(); }
+  ~YieldingEvent() { web::heldWaitPacer().endYieldingEvent(); }
+  YieldingEvent(const YieldingEvent&) = delete;
+  YieldingEvent& operator=(const YieldingEvent&) = delete;
+};
+
 }  // namespace
 
 extern "C" {
 
+// The screen the handset has when the address names none.
+EMSCRIPTEN_KEEPALIVE int qx_default_screen() {
+  const frontends::ScreenSize size;
+  return size.width << 16 | size.height;
+}
+
+// The smallest (largest == 0) or largest side qx_parse_screen takes, found by
+// asking the parser itself, so that the page's message cannot drift from it.
+EMSCRIPTEN_KEEPALIVE int qx_screen_side_limit(int largest) {
+  frontends::ScreenSize size;
+  const auto takes = [&size](int side) {
+    const std::string text = std::to_string(side) + "x" + std::to_string(side);
+    return frontends::parseScreenSize(text, size);
+  };
+  if (!largest) {
+    for (int side = 1; side <= 1 << 20; ++side) {
+      if (takes(side)) return side;
+    }
+    return 0;
+  }
+  int low = qx_screen_side_limit(0);  // taken
+  if (low == 0) return 0;
+  int high = low;
+  while (takes(high * 2) && high < 1 << 20) high *= 2;
+  high *= 2;  // refused
+  while (high - low > 1) {
+    const int middle = low + (high - low) / 2;
+    (takes(middle) ? low : high) = middle;
+  }
+  return low;
+}
+
+// "WxH" as the window and the tour take --screen: width << 16 | height, or 0
+// for anything they refuse.
+EMSCRIPTEN_KEEPALIVE int qx_parse_screen(const char* text) {
+  frontends::ScreenSize size;
+  if (text == nullptr || !frontends::parseScreenSize(text, size)) return 0;
+  return size.width << 16 | size.height;
+}
+
 // Loads the applet and starts it: 0 on success, else the failing step's status
-// (the debug log, on the browser console, tells more).
+// (the debug log, on the browser console, tells more). The page calls it
+// asynchronously: it gives the thread back while the intro is shown.
 EMSCRIPTEN_KEEPALIVE int qx_start(int width, int height) {
   if (theHandset()) return 1;
   host::HandsetOptions options;
@@ -37,10 +95,16 @@ EMSCRIPTEN_KEEPALIVE int qx_start(int width, int height) {
   options.screenHeight = height;
   options.virtualClock = true;
   options.dataDir = "/data";
+  options.onScreenUpdate = [] {
+    if (!theHandset()) return;
+    const host::Handset& h = *theHandset();
+    web::heldWaitPacer().screenUpdated(h.screenPixels(), h.screenWidth(), h.screenHeight());
+  };
   theHandset() = std::make_unique<host::Handset>(options);
   host::Handset& h = *theHandset();
-  if (int status = h.loadModule(&AEEMod_Load)) return status;
+  if (int status = h.loadModule(&loadPacedModule)) return status;
   if (int status = h.createApplet(CLASS_QUANDRIX)) return status;
+  const YieldingEvent yielding;
   page().started = h.sendEvent(EVT_APP_START);
   return page().started ? 0 : 1;
 }
