@@ -76,6 +76,9 @@ host::HandsetOptions handsetOptions(const TourOptions& options, const std::strin
   h.virtualClock = true;
   h.dataDir = options.dataDir;
   h.logFile = logFile;
+  // The logs are the tour's files; the terminal shows them only when asked
+  // (the intro's shot fails a creation on purpose).
+  h.logToStderr = options.verbose;
   h.logVerbose = options.verbose;
   return h;
 }
