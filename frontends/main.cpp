@@ -30,9 +30,9 @@ bool hasDisplay() { return std::getenv("DISPLAY") != nullptr || std::getenv("WAY
 
 std::string usage() {
   return std::string(
-             "usage: quandrix [OPTION...]                        the window (needs a display)\n"
-             "       quandrix tour [OPTION...]                   every screen as a picture\n"
-             "       quandrix --headless --script FILE [OPTION...]  a script, no window\n"
+             "usage: quandrix [OPTION...]                            the window (needs a display)\n"
+             "       quandrix tour [OPTION...]                       every screen as a picture\n"
+             "       quandrix --headless --script FILE [OPTION...]   a script, no window\n"
              "       quandrix --help | --version\n"
              "\nwindow options:\n") +
          frontends::windowOptionLines() + "\ntour options:\n" +

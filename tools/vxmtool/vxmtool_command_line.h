@@ -26,7 +26,7 @@ inline constexpr cli::Tool kVxmtoolTool{
     "import [--size N] [--texture-size N] [--flat] model.obj out.vxm\n"
     "generate NAME out.vxm\n"
     "info file.vxm",
-    "Makes and inspects .vxm model files (docs/vxm-format.md): imports a\n"
+    "Makes and describes .vxm model files (docs/vxm-format.md): imports a\n"
     "Wavefront OBJ, writes a built-in model NAME, or describes a file.\n",
     kVxmtoolOptions, 2, 3, modelNamesLine};
 
