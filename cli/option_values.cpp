@@ -1,10 +1,10 @@
 #include "cli/option_values.h"
 
+#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <cctype>
 
 #include "cli/command_line.h"
 
