@@ -53,7 +53,9 @@ struct Handset::Impl {
     setStdFuncContext(&ctx);
     registerClasses();
     ctx.loop.setEventSink([this](uint16 code, uint16 first, uint32 second) {
-      if (applet != nullptr) IAPPLET_HandleEvent(applet, code, first, second);
+      if (applet == nullptr) return;
+      DeliveringEvent delivering(ctx.log.terminal(), code, first);
+      IAPPLET_HandleEvent(applet, code, first, second);
     });
   }
   ~Impl() {
@@ -257,7 +259,11 @@ void Handset::unloadModule() { impl_->unloadModule(); }
 
 bool Handset::sendEvent(std::uint16_t code, std::uint16_t first, std::uint32_t second) {
   if (impl_->applet == nullptr) return false;
-  const bool handled = IAPPLET_HandleEvent(impl_->applet, code, first, second) != 0;
+  bool handled = false;
+  {
+    DeliveringEvent delivering(impl_->ctx.log.terminal(), code, first);
+    handled = IAPPLET_HandleEvent(impl_->applet, code, first, second) != 0;
+  }
   impl_->runDue();
   return handled;
 }

@@ -20,7 +20,8 @@ struct HandsetOptions {
   bool virtualClock = true;   // false: the real clock (window)
   std::string dataDir;        // resource file and models; empty: the build's data folder
   std::string logFile;        // debug log; empty: standard error
-  bool logToStderr = true;    // with no log file
+  bool logToStderr = true;    // the terminal (standard error) shows the log too
+  bool logVerbose = false;    // ... every line, with the event it came in (host/log_terminal.h)
   std::uint32_t startUptimeMs = 0;  // virtual clock's first reading (e.g. near a wrap)
   // Called each time the screen is updated, also inside an event that holds
   // the thread (the intro), so a front end can show it at once.

@@ -4,6 +4,7 @@
 #include <iostream>
 
 #include "applet/platform/aee_types.h"
+#include "cli/version.h"
 #include "frontends/headless/headless_options.h"
 #include "frontends/headless/script.h"
 #include "host/bounded_file.h"
@@ -92,8 +93,17 @@ int runHeadless(int argc, const char* const* argv, const char* programPath) {
   std::string error;
   const auto options = parseOptions(argc, argv, &error);
   if (!options) {
-    std::cerr << "quandrix: " << error << '\n' << kUsage;
-    return 2;
+    std::cerr << "quandrix: " << error << '\n'
+              << kSynopsis << "quandrix --headless --help lists every option\n";
+    return cli::kExitUsage;
+  }
+  if (options->help) {
+    std::cout << usage();
+    return cli::kExitOk;
+  }
+  if (options->version) {
+    std::cout << cli::versionLine("quandrix");
+    return cli::kExitOk;
   }
   std::string text, why;
   if (!host::readBoundedFile(options->script, kMaxScriptSize, &text, &why)) {
@@ -122,6 +132,7 @@ int runHeadless(int argc, const char* const* argv, const char* programPath) {
   ho.virtualClock = true;
   ho.dataDir = options->dataDir.empty() ? defaultDataDir(programPath) : options->dataDir;
   ho.logFile = options->logFile;
+  ho.logVerbose = options->verbose;
   host::Handset handset(ho);
   if (!handset.logError().empty()) {
     std::cerr << "quandrix: the log " << handset.logError() << '\n';

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "applet/core/demo_app.h"
+#include "cli/option_values.h"
 #include "frontends/tour/screen_size.h"
 #include "frontends/web/held_wait_pacer.h"
 #include "host/handset.h"
@@ -51,37 +52,18 @@ EMSCRIPTEN_KEEPALIVE int qx_default_screen() {
   return size.width << 16 | size.height;
 }
 
-// The smallest (largest == 0) or largest side qx_parse_screen takes, found by
-// asking the parser itself, so that the page's message cannot drift from it.
+// The smallest (largest == 0) or largest side qx_parse_screen takes: the
+// native command lines' limits, so that the page's message cannot drift.
 EMSCRIPTEN_KEEPALIVE int qx_screen_side_limit(int largest) {
-  frontends::ScreenSize size;
-  const auto takes = [&size](int side) {
-    const std::string text = std::to_string(side) + "x" + std::to_string(side);
-    return frontends::parseScreenSize(text, size);
-  };
-  if (!largest) {
-    for (int side = 1; side <= 1 << 20; ++side) {
-      if (takes(side)) return side;
-    }
-    return 0;
-  }
-  int low = qx_screen_side_limit(0);  // taken
-  if (low == 0) return 0;
-  int high = low;
-  while (takes(high * 2) && high < 1 << 20) high *= 2;
-  high *= 2;  // refused
-  while (high - low > 1) {
-    const int middle = low + (high - low) / 2;
-    (takes(middle) ? low : high) = middle;
-  }
-  return low;
+  return largest ? cli::kMaxScreenSide : cli::kMinScreenSide;
 }
 
-// "WxH" as the window and the tour take --screen: width << 16 | height, or 0
+// "WxH" as the native front ends take --screen: width << 16 | height, or 0
 // for anything they refuse.
 EMSCRIPTEN_KEEPALIVE int qx_parse_screen(const char* text) {
-  frontends::ScreenSize size;
-  if (text == nullptr || !frontends::parseScreenSize(text, size)) return 0;
+  cli::Size size;
+  std::string error;
+  if (text == nullptr || !cli::screenSizeValue("screen", text, &size, &error)) return 0;
   return size.width << 16 | size.height;
 }
 

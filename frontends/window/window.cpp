@@ -271,6 +271,7 @@ int RunWindow(int argc, char** argv) {
   handsetOptions.virtualClock = false;
   handsetOptions.dataDir = options.dataDir;
   handsetOptions.logFile = options.logFile;
+  handsetOptions.logVerbose = options.verbose;
   // The intro is drawn inside the start event, which holds the thread for
   // 1.5 s: every screen update is shown at once.
   HandsetWindow* shown = nullptr;
