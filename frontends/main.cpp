@@ -5,6 +5,9 @@
 
 #include "frontends/headless/headless.h"
 #include "frontends/tour/tour.h"
+#if QUANDRIX_HAVE_VIEW
+#include "frontends/viewer/view_command.h"
+#endif
 #if QUANDRIX_HAVE_WINDOW
 #include "frontends/window/window.h"
 #endif
@@ -23,6 +26,9 @@ bool hasDisplay() { return std::getenv("DISPLAY") != nullptr || std::getenv("WAY
 }  // namespace
 
 int main(int argc, char** argv) {
+#if QUANDRIX_HAVE_VIEW
+  if (argc > 1 && std::strcmp(argv[1], "view") == 0) return viewer::runView(argc - 1, argv + 1, argv[0]);
+#endif
   if (hasOption(argc, argv, "--headless")) {
     return headless::runHeadless(argc - 1, argv + 1, argv[0]);
   }
