@@ -81,13 +81,15 @@ boolean StartViewer(ViewerApp* app) {
 
   ISHELL_LoadResString(ViewerShell(app), VIEWER_RES_FILE, VIEWER_STR_TITLE, app->title,
                        sizeof(app->title));
-  // The front end writes the reason it could not read the file.
-  if (ISHELL_LoadResString(ViewerShell(app), VIEWER_RES_FILE, VIEWER_STR_ERROR, app->message,
-                           sizeof(app->message)) > 0) {
-    return NoModel(app, "the front end reports an unreadable model");
-  }
+  // Without bounds there is no model: the front end wrote why instead.
   Vector low, high;
-  if (!ReadBounds(app, &low, &high)) return NoModel(app, NO_MODEL_MESSAGE);
+  if (!ReadBounds(app, &low, &high)) {
+    if (ISHELL_LoadResString(ViewerShell(app), VIEWER_RES_FILE, VIEWER_STR_ERROR, app->message,
+                             sizeof(app->message)) > 0) {
+      return NoModel(app, "the front end reports an unreadable model");
+    }
+    return NoModel(app, NO_MODEL_MESSAGE);
+  }
 
   if (app->model == nullptr) {
     if (!CreateObject(app, CLASS_I3DMODEL, &app->model)) return false;
