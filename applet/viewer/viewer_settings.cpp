@@ -19,7 +19,7 @@ constexpr Material SEE_THROUGH_MATERIAL = {{200, 200, 200, 144}, 32, 0};
 constexpr const char* RENDER_MODE_NAMES[RENDER_MODE_COUNT] = {
     "flat", "flat tex fast", "flat tex", "smooth", "smooth tex fast", "smooth tex", "tex replace"};
 constexpr const char* LIGHTING_MODE_NAMES[LIGHTING_MODE_COUNT] = {
-    "diffuse", "col diffuse", "diffuse+spec", "col diff+spec"};
+    "diffuse", "col diffuse", "diffuse+specular", "col diff+specular"};
 
 boolean IsTextured(int32 mode) {
   return mode == FLAT_TEXTURE_FAST_SHADING || mode == FLAT_TEXTURE_SHADING ||
