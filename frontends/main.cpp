@@ -13,6 +13,9 @@
 #include "frontends/tour/tour.h"
 #include "frontends/tour/tour_options.h"
 #include "frontends/window/window_options.h"
+#if QUANDRIX_HAVE_VIEW
+#include "frontends/viewer/view_command.h"
+#endif
 #if QUANDRIX_HAVE_WINDOW
 #include "frontends/window/window.h"
 #endif
@@ -33,6 +36,7 @@ std::string usage() {
              "usage: quandrix [OPTION...]                            the window (needs a display)\n"
              "       quandrix tour [OPTION...]                       every screen as a picture\n"
              "       quandrix --headless --script FILE [OPTION...]   a script, no window\n"
+             "       quandrix view FILE [OPTION...]                  a model viewer (quandrix view --help)\n"
              "       quandrix --help | --version\n"
              "\nwindow options:\n") +
          frontends::windowOptionLines() + "\ntour options:\n" +
@@ -43,6 +47,9 @@ std::string usage() {
 }  // namespace
 
 int main(int argc, char** argv) {
+#if QUANDRIX_HAVE_VIEW
+  if (argc > 1 && std::strcmp(argv[1], "view") == 0) return viewer::runView(argc - 1, argv + 1, argv[0]);
+#endif
   if (hasOption(argc, argv, "--headless")) {
     return headless::runHeadless(argc - 1, argv + 1, argv[0]);
   }

@@ -21,8 +21,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr ClassId kAppletClass = 0x010132E0;
-
 // Far beyond any hand-written or generated script; a wrong path (a device,
 // a huge file) is refused instead of read whole.
 constexpr std::size_t kMaxScriptSize = 1 << 20;
@@ -89,7 +87,8 @@ class Run {
 
 }  // namespace
 
-int runHeadless(int argc, const char* const* argv, const char* programPath) {
+int runHeadless(int argc, const char* const* argv, const char* programPath,
+                std::uint32_t appletClass) {
   std::string error;
   const auto options = parseOptions(argc, argv, &error);
   if (!options) {
@@ -145,7 +144,7 @@ int runHeadless(int argc, const char* const* argv, const char* programPath) {
     std::cerr << "quandrix: cannot load the applet module " << module << '\n';
     return 1;
   }
-  if (handset.createApplet(kAppletClass) != 0) {
+  if (handset.createApplet(appletClass) != 0) {
     std::cerr << "quandrix: the module did not create the applet\n";
     handset.unloadModule();
     return 1;

@@ -235,14 +235,14 @@ class HandsetWindow {
   bool closed_ = false;
 };
 
-bool loadApplet(host::Handset& handset, const WindowOptions& options) {
+bool loadApplet(host::Handset& handset, const WindowOptions& options, ClassId appletClass) {
   int status = options.modulePath.empty() ? handset.loadModule(&AEEMod_Load)
                                           : handset.loadModule(options.modulePath);
   if (status != 0) {
     std::fprintf(stderr, "quandrix: can't load the applet module (status %d)\n", status);
     return false;
   }
-  status = handset.createApplet(CLASS_QUANDRIX);
+  status = handset.createApplet(appletClass != 0 ? appletClass : CLASS_QUANDRIX);
   if (status != 0) {
     std::fprintf(stderr, "quandrix: can't create the applet (status %d)\n", status);
     handset.unloadModule();
@@ -259,7 +259,7 @@ struct SdlVideo {
 
 }  // namespace
 
-int RunWindow(int argc, char** argv) {
+int RunWindow(int argc, char** argv, unsigned appletClass) {
   WindowOptions options;
   if (!parseWindowOptions(argc, argv, options)) {
     std::fputs(kWindowUsage, stderr);
@@ -291,7 +291,7 @@ int RunWindow(int argc, char** argv) {
   }
   const std::string fit = host::pageTextFitWarning(options.screen.width);
   if (!fit.empty()) std::fprintf(stderr, "quandrix: %s\n", fit.c_str());
-  if (!loadApplet(handset, options)) return 1;
+  if (!loadApplet(handset, options, appletClass)) return 1;
 
   int status = 0;
   bool started = false;
