@@ -8,13 +8,13 @@ namespace frontends {
 
 const char kWindowUsage[] =
     "usage: quandrix [--scale N] [--screen WxH] [--module FILE] [--data DIR] [--log FILE]"
-    " [--shots DIR]\n";
+    " [--shots DIR] [--present-log FILE]\n";
 
 bool parseWindowOptions(int argc, char** argv, WindowOptions& options) {
   for (int i = 1; i < argc; ++i) {
     std::string_view arg = argv[i];
     bool known = arg == "--scale" || arg == "--screen" || arg == "--module" || arg == "--data" ||
-                 arg == "--log" || arg == "--shots";
+                 arg == "--log" || arg == "--shots" || arg == "--present-log";
     if (!known) {
       std::fprintf(stderr, "quandrix: unknown option '%s'\n", argv[i]);
       return false;
@@ -43,6 +43,8 @@ bool parseWindowOptions(int argc, char** argv, WindowOptions& options) {
       options.dataDir = value;
     } else if (arg == "--log") {
       options.logFile = value;
+    } else if (arg == "--present-log") {
+      options.presentLog = value;
     } else {
       options.shotDir = value;
     }

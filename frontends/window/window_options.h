@@ -14,6 +14,7 @@ struct WindowOptions {
   std::string dataDir;
   std::string logFile;
   std::string shotDir = ".";  // where F12 writes its screenshots
+  std::string presentLog;     // one line per picture presented (empty: none)
 };
 
 // argv[0] is the program; false (with a message on stderr) on a bad option.
