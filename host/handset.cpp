@@ -308,8 +308,12 @@ int Handset::liveObjects() const { return impl_->liveObjects(); }
 std::uint64_t Handset::framesStarted() const { return impl_->ctx.framesStarted; }
 
 std::size_t Handset::frameTriangles() const {
+#if QUANDRIX_HAVE_ENGINE
   I3D* i3d = impl_->watch.live();
   return i3d != nullptr ? engine::engineOf(i3d)->frameTriangleCount() : 0;
+#else
+  return 0;
+#endif
 }
 
 std::string Handset::stateJson() const {

@@ -118,6 +118,7 @@ class HandsetWindow {
         presentLog_(presentLog),
         screenW_(handset.screenWidth()),
         screenH_(handset.screenHeight()),
+        shown_(static_cast<std::size_t>(screenW_) * static_cast<std::size_t>(screenH_)),
         font_(QUANDRIX_LABEL_FONT) {}
 
   bool open() {
@@ -146,7 +147,7 @@ class HandsetWindow {
   // Called at each screen update. Inside the start event, which holds the
   // thread for the intro, the picture is shown at once.
   void screenUpdated() {
-    dirty_ = true;
+    screenDirty_ = true;
     if (starting_ && sdl_.renderer() != nullptr) present();
   }
 
@@ -185,7 +186,9 @@ class HandsetWindow {
       }
       std::int64_t wait = -1;  // none: until an event comes
       auto within = [&wait](std::int64_t ms) { wait = wait < 0 ? ms : std::min(wait, ms); };
-      if (dirty_) {
+      // A frame loop that redraws the same picture is no change.
+      if (screenDirty_ && !dirty_ && sameAsShown()) screenDirty_ = false;
+      if (dirty_ || screenDirty_) {
         const std::uint32_t since = now - lastPresent_;
         if (since >= kPresentMs) {
           present();
@@ -229,6 +232,10 @@ class HandsetWindow {
   }
 
   int slowRate() const { return kSlowRates[slowIndex_]; }
+
+  bool sameAsShown() const {
+    return std::equal(shown_.begin(), shown_.end(), handset_.screenPixels());
+  }
 
   void handle(const SDL_Event& event) {
     switch (event.type) {
@@ -563,7 +570,9 @@ class HandsetWindow {
   void present() {
     render();
     SDL_RenderPresent(sdl_.renderer());
+    std::copy(handset_.screenPixels(), handset_.screenPixels() + shown_.size(), shown_.begin());
     dirty_ = false;
+    screenDirty_ = false;
     lastPresent_ = SDL_GetTicks();
     ++presents_;
     if (presentLog_ != nullptr) {
@@ -624,6 +633,7 @@ class HandsetWindow {
   host::Handset& handset_;
   FILE* presentLog_;
   int screenW_, screenH_;
+  std::vector<std::uint16_t> shown_;  // the handset screen as last presented
   SdlWindow sdl_;
   LabelFont font_;
   WindowLayout layout_{};
@@ -646,7 +656,8 @@ class HandsetWindow {
   std::uint64_t titleFrames_ = 0;
   bool overlay_ = false;
   bool fullscreen_ = false;
-  bool dirty_ = true;
+  bool dirty_ = true;         // the window's own parts changed
+  bool screenDirty_ = false;  // the handset updated its screen
   bool closed_ = false;
   std::uint32_t lastPresent_ = 0;
   std::uint64_t presents_ = 0;

@@ -228,6 +228,13 @@ class WindowTest : public ::testing::Test {
 
   virtual int startScale() const { return kScale; }
 
+  // SDL turns SIGTERM into a quit, as closing the window does.
+  void closeWindow() {
+    ASSERT_EQ(kill(window_, SIGTERM), 0);
+    EXPECT_EQ(waitExit(window_), 0) << readFile(dir_ / "window.out.err");
+    window_ = -1;
+  }
+
   void xdotool(const std::string& args) {
     ASSERT_EQ(std::system(("xdotool " + args).c_str()), 0) << args;
   }
@@ -436,6 +443,7 @@ TEST_F(WindowTest, F3ShowsTheOverlayInTheWindowButNotOnTheHandsetScreen) {
   xdotool("search --name '^Quandrix' key --window %1 F3");
   ASSERT_TRUE(windowShot(window));
   EXPECT_TRUE(showsScreen(window, lastPresent(), refs_.mainMenu)) << "F3 did not hide it";
+  closeWindow();
 }
 
 long framePaused(const std::string& title) {
@@ -444,20 +452,26 @@ long framePaused(const std::string& title) {
   return at == std::string::npos ? -1 : std::atol(title.c_str() + at + tag.size());
 }
 
-// P stops the clock: the Transform menu, whose frame loop runs all the
-// time, starts no frame however long one waits; period moves it on by
-// exactly one frame; Shift+period slows
-// the clock; P again lets it run.
+// P stops the clock: the Textures page, whose cube turns on the engine's
+// animation events, holds still however long one waits and starts no
+// frame; period moves it on by exactly one frame each time, and a few
+// steps turn the cube; Shift+period slows the clock; P again lets it run.
 TEST_F(WindowTest, PauseHoldsTheClockAndPeriodStepsExactlyOneFrame) {
   Png shot;
   ASSERT_TRUE(waitForScreen([&](const Png& p) { return p.rgb == refs_.mainMenu.rgb; }, shot));
+  // Textures & Blending, then its first page.
+  xdotool("search --name '^Quandrix' key --window %1 Down Down Down Return");
+  ASSERT_TRUE(waitForTitle([](const std::string& t) { return t == "Quandrix"; }));
+  pause(300);
   xdotool("search --name '^Quandrix' key --window %1 Return");
-  ASSERT_TRUE(waitForScreen([&](const Png& p) { return samePanel(p, refs_.transformMenu); }, shot));
+  Png first, later;
+  ASSERT_TRUE(screenshot(first));
+  ASSERT_TRUE(waitForScreen([&](const Png& p) { return p.rgb != first.rgb; }, later))
+      << "the page does not animate";
 
   xdotool("search --name '^Quandrix' key --window %1 p");
   ASSERT_TRUE(waitForTitle([](const std::string& t) { return framePaused(t) > 0; })) << title();
   const long frame = framePaused(title());
-  Png first, later;
   ASSERT_TRUE(screenshot(first));
   const long presents = lastPresent().count;
   pause(800);
@@ -466,21 +480,14 @@ TEST_F(WindowTest, PauseHoldsTheClockAndPeriodStepsExactlyOneFrame) {
   EXPECT_EQ(framePaused(title()), frame);
   EXPECT_EQ(lastPresent().count, presents) << "the paused window kept presenting";
 
-  xdotool("search --name '^Quandrix' key --window %1 period");
-  ASSERT_TRUE(waitForTitle([&](const std::string& t) { return framePaused(t) != frame; }));
-  EXPECT_EQ(framePaused(title()), frame + 1);
-  Present p;
-  ASSERT_TRUE(waitForPresent(presents, [&](const Present& q) { return q.frames == frame + 1; }, p))
-      << "the stepped frame was not shown";
-  // Each further step is one frame more (the menu's scene redraws the same
-  // picture: it moves only while a key is held).
-  for (long next = frame + 2; next <= frame + 6; ++next) {
+  for (long next = frame + 1; next <= frame + 8; ++next) {
     xdotool("search --name '^Quandrix' key --window %1 period");
     ASSERT_TRUE(waitForTitle([&](const std::string& t) { return framePaused(t) >= next; }));
     EXPECT_EQ(framePaused(title()), next);
   }
-  ASSERT_TRUE(screenshot(later));
-  EXPECT_TRUE(samePanel(later, refs_.transformMenu));
+  // The cube turns every other frame or so: eight frames turn it.
+  ASSERT_TRUE(waitForScreen([&](const Png& p) { return p.rgb != first.rgb; }, later))
+      << "the steps drew nothing new";
 
   xdotool("search --name '^Quandrix' key --window %1 shift+period");
   EXPECT_TRUE(waitForTitle([](const std::string& t) { return t.find("1/2 speed") != t.npos; }))
@@ -488,7 +495,8 @@ TEST_F(WindowTest, PauseHoldsTheClockAndPeriodStepsExactlyOneFrame) {
   xdotool("search --name '^Quandrix' key --window %1 p");
   EXPECT_TRUE(waitForTitle([](const std::string& t) { return t == "Quandrix - 1/2 speed"; }))
       << title();
-  EXPECT_TRUE(waitForPresent(p.count, [&](const Present& q) { return q.frames > frame + 12; }, p))
+  ASSERT_TRUE(screenshot(first));
+  EXPECT_TRUE(waitForScreen([&](const Png& p) { return p.rgb != first.rgb; }, later))
       << "the clock did not run again";
 }
 
@@ -552,6 +560,9 @@ TEST_F(WindowTest, EndStopsTheAppletAndRestartBringsTheMainMenuBack) {
         << "the restart did not show the main menu";
   }
   EXPECT_NE(readFile(dir_ / "window.out").find("the applet started again"), std::string::npos);
+  // The second applet is stopped and released at the close, with nothing
+  // left alive (nor leaked, in the sanitizer build).
+  closeWindow();
 }
 
 // With nothing animating and no input the window presents nothing: a count
