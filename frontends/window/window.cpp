@@ -464,9 +464,13 @@ class HandsetWindow {
     applyLayout(w, h);
   }
 
+  // Leaving fullscreen gives the window back its size from before, also
+  // where no window manager remembers it.
   void toggleFullscreen() {
     fullscreen_ = !fullscreen_;
+    if (fullscreen_) SDL_GetWindowSize(sdl_.window(), &windowedW_, &windowedH_);
     SDL_SetWindowFullscreen(sdl_.window(), fullscreen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    if (!fullscreen_) SDL_SetWindowSize(sdl_.window(), windowedW_, windowedH_);
     int w = 0, h = 0;
     SDL_GetWindowSize(sdl_.window(), &w, &h);
     applyLayout(w, h);
@@ -656,6 +660,7 @@ class HandsetWindow {
   std::uint64_t titleFrames_ = 0;
   bool overlay_ = false;
   bool fullscreen_ = false;
+  int windowedW_ = 0, windowedH_ = 0;  // the size before fullscreen
   bool dirty_ = true;         // the window's own parts changed
   bool screenDirty_ = false;  // the handset updated its screen
   bool closed_ = false;

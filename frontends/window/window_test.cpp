@@ -391,8 +391,9 @@ TEST_F(WindowTest, KeysAndClicksDriveTheDemoAndClosingStopsIt) {
 }
 
 // Ctrl+Plus, Ctrl+Minus and Ctrl+0 resize the window by whole scales, as
-// far as the display (1024 x 768) allows; a window resized by hand shows
-// the largest scale that fits it. The keypad stays inside every time.
+// far as the display (1024 x 768) allows; a window resized by hand, or
+// made fullscreen with F11, shows the largest scale that fits it. The
+// keypad stays inside every time.
 TEST_F(WindowTest, ZoomKeysAndResizingPickTheScaleAndKeepTheKeypadInside) {
   Png shot;
   ASSERT_TRUE(waitForScreen([&](const Png& p) { return p.rgb == refs_.mainMenu.rgb; }, shot));
@@ -406,6 +407,8 @@ TEST_F(WindowTest, ZoomKeysAndResizingPickTheScaleAndKeepTheKeypadInside) {
       {"key --window %1 ctrl+minus", 1}, {"key --window %1 ctrl+0", 2},
       {"windowsize --sync %1 900 700", 3}, {"windowsize --sync %1 700 560", 2},
       {"windowsize --sync %1 500 400", 1},
+      {"key --window %1 F11", 3},  // fullscreen: the display's 1024 x 768
+      {"key --window %1 F11", 1},  // back to 500 x 400
   };
   for (const Step& step : steps) {
     SCOPED_TRACE(step.action);
