@@ -46,6 +46,8 @@ bool parseWindowOptions(int argc, char** argv, WindowOptions& options) {
       options.logFile = g.value;
     } else if (arg == "--verbose") {
       options.verbose = true;
+    } else if (arg == "--present-log") {
+      options.presentLog = g.value;
     } else {
       options.shotDir = g.value;
     }

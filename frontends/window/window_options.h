@@ -17,6 +17,7 @@ inline constexpr cli::Option kWindowOptions[] = {
     {"--log", "", "FILE", "write every debug-log line, as printed, to FILE"},
     {"--verbose", "-v", "", "show the applet's debug-log lines on the terminal, with the event"},
     {"--shots", "", "DIR", "folder for the F12 screenshots (default .)"},
+    {"--present-log", "", "FILE", "write one line per picture the window presents (for tests)"},
 };
 
 struct WindowOptions {
@@ -29,6 +30,8 @@ struct WindowOptions {
   bool verbose = false;       // the applet's log lines on the terminal
   bool help = false;          // print the usage, open nothing
   bool version = false;       // print the version, open nothing
+  std::string presentLog;     // one line per picture presented (empty: none)
+  unsigned appletClass = 0;   // the class to create; 0: the demo (not an option)
 };
 
 // argv[0] is the program; false (with a message on stderr) on a bad option.
