@@ -738,7 +738,7 @@ int I3DEngine::startFrame() {
   target.y1 = cy1 > info.height ? info.height : cy1;
   if (target.x0 < target.x1 && target.y0 < target.y1) {
     depth_.clearDrawn();
-    for (std::size_t i = 0; i < frame_.count(); ++i) rasterizeTriangle(frame_[i], target);
+    rasterizeTriangles(frame_.data(), frame_.count(), target);
   }
   if (frame_.overflowed()) {
     queueEvent(FRAME_EVENT_ERROR, kFrameErrorOverflow);

@@ -510,12 +510,10 @@ struct TriangleRows {
 
 }  // namespace
 
-void rasterizeTriangle(const FrameTriangle& tri, const RenderTarget& target) {
-  if (target.path == RasterPath::kReference) {
-    rasterizeTriangleReference(tri, target);
-    return;
-  }
-  if (target.x0 >= target.x1 || target.y0 >= target.y1) return;
+namespace {
+
+// Fast path, non-empty scissor: picks the triangle's kind.
+[[gnu::always_inline]] inline void rasterizeFast(const FrameTriangle& tri, const RenderTarget& target) {
   const bool textured = tri.texturing != Texturing::kNone && tri.texture != nullptr &&
                         tri.texture->hasImage();
   if (tri.shading == Shading::kSmooth && !textured && !tri.blend) {
@@ -523,6 +521,26 @@ void rasterizeTriangle(const FrameTriangle& tri, const RenderTarget& target) {
   } else {
     rasterizeSpanTriangle(tri, target, textured);
   }
+}
+
+}  // namespace
+
+void rasterizeTriangle(const FrameTriangle& tri, const RenderTarget& target) {
+  if (target.path == RasterPath::kReference) {
+    rasterizeTriangleReference(tri, target);
+    return;
+  }
+  if (target.x0 >= target.x1 || target.y0 >= target.y1) return;
+  rasterizeFast(tri, target);
+}
+
+void rasterizeTriangles(const FrameTriangle* triangles, std::size_t count, const RenderTarget& target) {
+  if (target.path == RasterPath::kReference) {
+    for (std::size_t i = 0; i < count; ++i) rasterizeTriangleReference(triangles[i], target);
+    return;
+  }
+  if (target.x0 >= target.x1 || target.y0 >= target.y1) return;
+  for (std::size_t i = 0; i < count; ++i) rasterizeFast(triangles[i], target);
 }
 
 }  // namespace engine

@@ -4,6 +4,7 @@
 // triangles sharing an edge cover every pixel along it exactly once.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "depth_buffer.h"
@@ -26,5 +27,8 @@ struct RenderTarget {
 
 // Draws with the target's path.
 void rasterizeTriangle(const FrameTriangle& triangle, const RenderTarget& target);
+// The frame's triangles in order: the same pixels as rasterizeTriangle on
+// each, with the path and the scissor looked at once.
+void rasterizeTriangles(const FrameTriangle* triangles, std::size_t count, const RenderTarget& target);
 
 }  // namespace engine
