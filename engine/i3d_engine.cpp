@@ -349,8 +349,7 @@ bool I3DEngine::prepareScratch(std::size_t vertices) {
     if (centreKeys_.size() < vertices) centreKeys_.resize(vertices);
     if (prepared_.size() < vertices) prepared_.resize(vertices);
     if (lightKeys_.size() < vertices) lightKeys_.resize(vertices);
-    if (litColour_.size() < vertices) litColour_.resize(vertices);
-    if (litStamp_.size() < vertices) litStamp_.assign(vertices, 0);
+    if (litColour_.size() < vertices) litColour_.assign(vertices, LitColour{});
   } catch (const std::bad_alloc&) {
     return false;
   }
@@ -616,13 +615,12 @@ int I3DEngine::drawModel(const ModelView& model) {
   const std::int64_t* hiddenBelow = hiddenBelow_.data();
   const LightingStage::LightKey* lightKeys = lightKeys_.data();
   LitColour* litColour = litColour_.data();
-  std::uint32_t* litStamp = litStamp_.data();
   const ModelFace* faces = d.faces;
   const std::uint32_t vertexCount = d.vertexCount;
   for (std::uint32_t g = 0; g < d.groupCount; ++g) {
     const ModelFaceGroup& group = d.groups[g];
     if (++stamp_ == 0) {  // wrapped: forget every cached colour
-      std::fill(litStamp_.begin(), litStamp_.end(), 0);
+      for (LitColour& lit : litColour_) lit.stamp = 0;
       stamp_ = 1;
     }
     const std::uint32_t stamp = stamp_;
@@ -666,11 +664,11 @@ int I3DEngine::drawModel(const ModelView& model) {
           }
           const std::uint32_t i = vi[k];
           LitColour& lit = litColour[i];
-          if (litStamp[i] != stamp) {
+          if (lit.stamp != stamp) {
             LightingStage::store(lighting_.shadePacked(diffuse, lightKeys[i]), &lit.rgba[0], &lit.rgba[1],
                                  &lit.rgba[2]);
             lit.rgba[3] = base.a;
-            litStamp[i] = stamp;
+            lit.stamp = stamp;
           }
           std::memcpy(rgba, lit.rgba, 4);
         };

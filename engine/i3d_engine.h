@@ -95,12 +95,13 @@ class I3DEngine {
   // A culled list's positions for its winding (CoarsePoints).
   std::vector<std::int32_t> coarseX_, coarseY_, coarseZ_;
   std::vector<std::uint64_t> centreKeys_;  // a list vertex's vertexCentreKey
-  // A model vertex's lit colour for the group being drawn (stamp = group).
+  // A model vertex's lit colour for the group being drawn (stamp = group),
+  // the stamp beside the colour so a corner reads one record.
   struct LitColour {
+    std::uint32_t stamp;
     std::uint8_t rgba[4];
   };
   std::vector<LitColour> litColour_;
-  std::vector<std::uint32_t> litStamp_;
   // The model being drawn, per closed part: whether its front faces have
   // negative doubled area on screen; the w below which its back faces are
   // hidden (its front faces' farthest corner less depthMargin()). Per face of a closed
