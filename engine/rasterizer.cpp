@@ -435,10 +435,10 @@ struct TriangleRows {
   return true;
 }
 
-// Smooth, untextured and opaque: the models' kind of triangle. A function
-// of its own, so its set-up keeps to registers instead of the other kinds'
-// larger frame.
-[[gnu::noinline]] void rasterizeSmoothTriangle(const FrameTriangle& tri, const RenderTarget& target) {
+// Smooth, untextured and opaque: the models' kind of triangle. Apart from
+// the other kinds, so its set-up keeps to registers instead of their larger
+// frame; inline in the frame's triangle loop (no call per triangle).
+[[gnu::always_inline]] inline void rasterizeSmoothTriangle(const FrameTriangle& tri, const RenderTarget& target) {
   SpanContext c;
   c.tri = &tri;
   TriangleRows rows;
@@ -525,14 +525,7 @@ namespace {
 
 }  // namespace
 
-void rasterizeTriangle(const FrameTriangle& tri, const RenderTarget& target) {
-  if (target.path == RasterPath::kReference) {
-    rasterizeTriangleReference(tri, target);
-    return;
-  }
-  if (target.x0 >= target.x1 || target.y0 >= target.y1) return;
-  rasterizeFast(tri, target);
-}
+void rasterizeTriangle(const FrameTriangle& tri, const RenderTarget& target) { rasterizeTriangles(&tri, 1, target); }
 
 void rasterizeTriangles(const FrameTriangle* triangles, std::size_t count, const RenderTarget& target) {
   if (target.path == RasterPath::kReference) {
