@@ -508,10 +508,6 @@ struct TriangleRows {
   runRows(m, bt, rows.rowMid, rows.rowBot, span);
 }
 
-}  // namespace
-
-namespace {
-
 // Fast path, non-empty scissor: picks the triangle's kind.
 [[gnu::always_inline]] inline void rasterizeFast(const FrameTriangle& tri, const RenderTarget& target) {
   const bool textured = tri.texturing != Texturing::kNone && tri.texture != nullptr &&
@@ -524,8 +520,6 @@ namespace {
 }
 
 }  // namespace
-
-void rasterizeTriangle(const FrameTriangle& tri, const RenderTarget& target) { rasterizeTriangles(&tri, 1, target); }
 
 void rasterizeTriangles(const FrameTriangle* triangles, std::size_t count, const RenderTarget& target) {
   if (target.path == RasterPath::kReference) {

@@ -25,10 +25,8 @@ struct RenderTarget {
   RasterPath path = RasterPath::kFast;
 };
 
-// Draws with the target's path.
-void rasterizeTriangle(const FrameTriangle& triangle, const RenderTarget& target);
-// The frame's triangles in order: the same pixels as rasterizeTriangle on
-// each, with the path and the scissor looked at once.
+// Draws the frame's triangles in order with the target's path (the path
+// and the scissor looked at once, not per triangle).
 void rasterizeTriangles(const FrameTriangle* triangles, std::size_t count, const RenderTarget& target);
 
 }  // namespace engine
