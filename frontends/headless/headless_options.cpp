@@ -7,7 +7,7 @@ namespace headless {
 
 const char* const kUsage =
     "usage: quandrix --headless --script FILE [--out DIR] [--screen WxH] [--log FILE]\n"
-    "                [--data DIR] [--module PATH]\n";
+    "                [--data DIR] [--module PATH] [--trace FILE]\n";
 
 namespace {
 
@@ -37,6 +37,7 @@ std::optional<Options> parseOptions(int argc, const char* const* argv, std::stri
                           : arg == "--log"  ? &o.logFile
                           : arg == "--data" ? &o.dataDir
                           : arg == "--module" ? &o.modulePath
+                          : arg == "--trace" ? &o.traceFile
                                               : nullptr;
     const bool isScreen = arg == "--screen";
     if (target == nullptr && !isScreen) {

@@ -12,6 +12,7 @@ struct Options {
   std::string logFile;     // empty: standard error
   std::string dataDir;     // empty: the default data folder
   std::string modulePath;  // empty: quandrix_applet.so in the data folder
+  std::string traceFile;   // the call trace as JSON lines; empty: none
   int screenWidth = 176;
   int screenHeight = 208;
 };

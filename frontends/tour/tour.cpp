@@ -19,11 +19,13 @@ struct TourOptions {
   std::string outDir = "quandrix-tour";
   std::string modulePath;  // empty: the applet linked into this program
   std::string dataDir;
+  std::string traceFile;  // the walk's call trace; empty: none
   ScreenSize screen;
 };
 
 const char kUsage[] =
-    "usage: quandrix tour [--out DIR] [--screen WxH] [--module FILE] [--data DIR]\n";
+    "usage: quandrix tour [--out DIR] [--screen WxH] [--module FILE] [--data DIR]\n"
+    "                     [--trace FILE]\n";
 
 bool parseOptions(int argc, char** argv, TourOptions& options) {
   // Called as RunTour(argc, argv) of "quandrix tour ..." or with "tour" as argv[0].
@@ -47,6 +49,9 @@ bool parseOptions(int argc, char** argv, TourOptions& options) {
     } else if (arg == "--data") {
       if (!(v = value("--data"))) return false;
       options.dataDir = v;
+    } else if (arg == "--trace") {
+      if (!(v = value("--trace"))) return false;
+      options.traceFile = v;
     } else if (arg == "--screen") {
       if (!(v = value("--screen"))) return false;
       if (!parseScreenSize(v, options.screen)) {
@@ -138,7 +143,13 @@ bool shootIntro(const TourOptions& options, const std::string& logFile, TourReco
 }
 
 bool walkDemo(const TourOptions& options, const std::string& logFile, TourRecorder& recorder) {
-  host::Handset handset(handsetOptions(options, logFile));
+  host::HandsetOptions traced = handsetOptions(options, logFile);
+  traced.traceFile = options.traceFile;
+  host::Handset handset(traced);
+  if (!handset.traceError().empty()) {
+    std::fprintf(stderr, "quandrix tour: the trace %s\n", handset.traceError().c_str());
+    return false;
+  }
   if (!loadApplet(handset, options)) return false;
   bool started = handset.sendEvent(EVT_APP_START);
   if (!started) {
@@ -152,6 +163,11 @@ bool walkDemo(const TourOptions& options, const std::string& logFile, TourRecord
   if (ok && handset.liveObjects() != 0) {
     std::fprintf(stderr, "quandrix tour: %d objects still alive after the applet's release\n",
                  handset.liveObjects());
+    ok = false;
+  }
+  handset.closeTrace();
+  if (!handset.traceError().empty()) {
+    std::fprintf(stderr, "quandrix tour: the trace %s\n", handset.traceError().c_str());
     ok = false;
   }
   return ok;
