@@ -115,12 +115,20 @@ template <class T>
 constexpr bool kIsOutput = std::is_pointer_v<T> && !kIsHandle<T> &&
                            !std::is_const_v<std::remove_pointer_t<T>>;
 
-// Arrays of vertices, normals or indices: shown by their presence only
-// (their lengths are other arguments).
+// Arrays of vertices or normals: shown by their presence only (their
+// lengths are other arguments).
 template <class T>
 constexpr bool kIsArray = std::is_same_v<T, const Vertex*> || std::is_same_v<T, Vertex*> ||
                           std::is_same_v<T, const VertexNormal*> ||
-                          std::is_same_v<T, VertexNormal*> || std::is_same_v<T, const uint16*>;
+                          std::is_same_v<T, VertexNormal*>;
+
+void putArray(TraceText& t, const void* first) {
+  if (first == nullptr) {
+    t.null();
+  } else {
+    t.word("array");
+  }
+}
 
 template <class T>
 void putInput(TraceText& t, T v) {
@@ -158,14 +166,15 @@ void argIn(TraceText& t, const char* names, std::size_t index, T v) {
   const ArgName n = argName(names, index);
   if constexpr (kIsArray<T>) {
     t.key(n.text, n.length);
-    putObject(t, v);
-  } else if constexpr (std::is_same_v<T, const Vector*>) {
-    // One vector, or an array of positions.
+    putArray(t, v);
+  } else if constexpr (std::is_same_v<T, const Vector*> || std::is_same_v<T, const AECHAR*>) {
+    // One vector or an array of positions; a text or an array of indices
+    // (both are 16-bit words).
     t.key(n.text, n.length);
     if (n.array) {
-      putObject(t, v);
+      putArray(t, v);
     } else {
-      putRecord(t, v);
+      putInput(t, v);
     }
   } else if constexpr (!kIsOutput<T>) {
     t.key(n.text, n.length);
