@@ -4,6 +4,7 @@
 #include <thread>
 
 #include "host/bitmap_object.h"
+#include "host/call_trace.h"
 #include "host/colour.h"
 #include "host/display_object.h"
 #include "host/engine_bridge.h"
@@ -19,6 +20,7 @@
 #include "host/shell_object.h"
 #include "host/state_report.h"
 #include "host/std_funcs_table.h"
+#include "host/trace_file.h"
 
 #if QUANDRIX_HAVE_ENGINE
 #include "engine/engine_host.h"
@@ -50,6 +52,7 @@ struct Handset::Impl {
   explicit Impl(const HandsetOptions& options)
       : ctx(withDefaults(options)), shell(ctx), failures(ctx.log), failureWatch(shell, failures),
         engineHost(ctx) {
+    startTrace();
     previousContext = stdFuncContext();
     setStdFuncContext(&ctx);
     registerClasses();
@@ -66,6 +69,17 @@ struct Handset::Impl {
     ctx.loop.dropAll();
     if (stdFuncContext() == &ctx) setStdFuncContext(previousContext);
   }
+
+  // Only a traced handset makes the trace's tables, ring and file.
+  void startTrace() {
+    if (!ctx.options.traceCalls && ctx.options.traceFile.empty()) return;
+    trace = std::make_unique<CallTrace>(*failureWatch.shell(), ctx);
+    if (ctx.options.traceFile.empty()) return;
+    traceFile = std::make_unique<TraceFile>(ctx.options.traceFile);
+    trace->calls().addListener(traceFile.get());
+  }
+
+  IShell* appletShell() { return trace != nullptr ? trace->shell() : failureWatch.shell(); }
 
   void registerClasses() {
     ClassRegistry& r = ctx.classes;
@@ -132,7 +146,7 @@ struct Handset::Impl {
   int loadModule(PFNMODLOAD entry) {
     if (module != nullptr || entry == nullptr) return EFAILED;
     IModule* m = nullptr;
-    const int status = entry(failureWatch.shell(), &stdFuncTable(), &m);
+    const int status = entry(appletShell(), &stdFuncTable(), &m);
     if (status != SUCCESS) return status;
     if (m == nullptr) return EFAILED;
     module = m;
@@ -142,7 +156,7 @@ struct Handset::Impl {
   int createApplet(ClassId cls) {
     if (module == nullptr) return EFAILED;
     void* object = nullptr;
-    const int status = IMODULE_CreateInstance(module, failureWatch.shell(), cls, &object);
+    const int status = IMODULE_CreateInstance(module, appletShell(), cls, &object);
     if (status != SUCCESS || object == nullptr) return status != SUCCESS ? status : EFAILED;
     if (applet != nullptr && applet != object) {
       // Another class: the handset drives one applet; keep the newest.
@@ -230,6 +244,8 @@ struct Handset::Impl {
   FailureWatch failureWatch;  // what the applet holds of the shell and its objects
   EngineBridge engineHost;
   EngineWatch watch;
+  std::unique_ptr<CallTrace> trace;    // none while tracing is off
+  std::unique_ptr<TraceFile> traceFile;
   SharedModule shared;
   IModule* module = nullptr;
   IApplet* applet = nullptr;
@@ -347,5 +363,19 @@ bool Handset::writeScreenPngInside(const std::string& folder, const std::string&
 }
 
 IShell* Handset::shell() const { return impl_->failureWatch.shell(); }
+IShell* Handset::appletShell() const { return impl_->appletShell(); }
+
+const FrameCalls* Handset::tracedCalls() const {
+  return impl_->trace != nullptr ? &impl_->trace->calls() : nullptr;
+}
+
+void Handset::closeTrace() {
+  if (impl_->traceFile != nullptr) impl_->traceFile->close();
+}
+
+const std::string& Handset::traceError() const {
+  static const std::string kNone;
+  return impl_->traceFile != nullptr ? impl_->traceFile->error() : kNone;
+}
 
 }  // namespace host

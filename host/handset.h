@@ -24,6 +24,12 @@ struct HandsetOptions {
   bool logToStderr = true;    // the terminal (standard error) shows the log too
   bool logVerbose = false;    // ... every line, with the event it came in (host/log_terminal.h)
   std::uint32_t startUptimeMs = 0;  // virtual clock's first reading (e.g. near a wrap)
+  // The call trace (docs/trace.md): every call of the applet through the
+  // platform's and the engine's tables, kept in memory (traceCalls) and,
+  // with a file name, written as JSON lines. Off: the applet gets the
+  // tables it always gets and nothing is recorded.
+  bool traceCalls = false;
+  std::string traceFile;  // implies traceCalls
   // Called each time the screen is updated, also inside an event that holds
   // the thread (the intro), so a front end can show it at once.
   std::function<void()> onScreenUpdate;
@@ -43,6 +49,8 @@ class Faults {
 // True for a name the fault table acts on: an operation that the host or
 // the engine lets fail, or "create:0x" with 8 upper-case hex digits.
 bool isFaultName(const std::string& name);
+
+class FrameCalls;
 
 class Handset {
  public:
@@ -112,6 +120,18 @@ class Handset {
 
   // The shell, for tests that create platform or engine objects directly.
   IShell* shell() const;
+  // The shell handed to the module and the applet: the traced one while
+  // tracing.
+  IShell* appletShell() const;
+
+  // The traced calls, newest last; none while tracing is off.
+  const FrameCalls* tracedCalls() const;
+  // Writes out and closes the trace file (later calls are not written);
+  // then traceError() tells whether every line reached it.
+  void closeTrace();
+  // Empty while the trace file was opened and written; otherwise the first
+  // error ("cannot write /tmp/x: ...", "/dev/full cannot be written: ...").
+  const std::string& traceError() const;
 
  private:
   struct Impl;

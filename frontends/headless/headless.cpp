@@ -131,9 +131,14 @@ int runHeadless(int argc, const char* const* argv, const char* programPath,
   ho.dataDir = options->dataDir.empty() ? defaultDataDir(programPath) : options->dataDir;
   ho.logFile = options->logFile;
   ho.logVerbose = options->verbose;
+  ho.traceFile = options->traceFile;
   host::Handset handset(ho);
   if (!handset.logError().empty()) {
     std::cerr << "quandrix: the log " << handset.logError() << '\n';
+    return 1;
+  }
+  if (!handset.traceError().empty()) {
+    std::cerr << "quandrix: the trace " << handset.traceError() << '\n';
     return 1;
   }
 
@@ -167,6 +172,11 @@ int runHeadless(int argc, const char* const* argv, const char* programPath,
   std::cout << handset.stateJson() << '\n' << std::flush;
   if (!handset.logError().empty()) {
     std::cerr << "quandrix: the log " << handset.logError() << "; lines were lost\n";
+    status = 1;
+  }
+  handset.closeTrace();
+  if (!handset.traceError().empty()) {
+    std::cerr << "quandrix: the trace " << handset.traceError() << "; calls were lost\n";
     status = 1;
   }
   return status;

@@ -31,6 +31,7 @@ std::optional<Options> parseOptions(int argc, const char* const* argv, std::stri
     else if (name == "--log") o.logFile = value;
     else if (name == "--data") o.dataDir = value;
     else if (name == "--module") o.modulePath = value;
+    else if (name == "--trace") o.traceFile = value;
     else if (name == "--verbose") o.verbose = true;
     else if (name == "--screen") {
       cli::Size size;

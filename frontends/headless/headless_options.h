@@ -17,6 +17,7 @@ inline constexpr cli::Option kOptions[] = {
     {"--verbose", "-v", "", "show the applet's debug-log lines on the terminal, with the event"},
     {"--data", "", "DIR", "folder with quandrix.tvk, the models and the module"},
     {"--module", "", "PATH", "the applet module (default quandrix_applet.so in the data folder)"},
+    {"--trace", "", "FILE", "write every call the applet makes, as JSON lines, to FILE"},
 };
 
 struct Options {
@@ -25,6 +26,7 @@ struct Options {
   std::string logFile;     // empty: none
   std::string dataDir;     // empty: the default data folder
   std::string modulePath;  // empty: quandrix_applet.so in the data folder
+  std::string traceFile;   // the call trace as JSON lines; empty: none
   int screenWidth = 176;
   int screenHeight = 208;
   bool verbose = false;

@@ -22,6 +22,7 @@ struct TourOptions {
   std::string outDir = "quandrix-tour";
   std::string modulePath;  // empty: the applet linked into this program
   std::string dataDir;
+  std::string traceFile;  // the walk's call trace; empty: none
   ScreenSize screen;
   bool verbose = false;
   bool help = false;
@@ -55,6 +56,8 @@ bool parseOptions(int argc, char** argv, TourOptions& options) {
       options.modulePath = g.value;
     } else if (name == "--data") {
       options.dataDir = g.value;
+    } else if (name == "--trace") {
+      options.traceFile = g.value;
     } else if (name == "--verbose") {
       options.verbose = true;
     } else if (name == "--screen") {
@@ -150,7 +153,13 @@ bool shootIntro(const TourOptions& options, const std::string& logFile, TourReco
 }
 
 bool walkDemo(const TourOptions& options, const std::string& logFile, TourRecorder& recorder) {
-  host::Handset handset(handsetOptions(options, logFile));
+  host::HandsetOptions traced = handsetOptions(options, logFile);
+  traced.traceFile = options.traceFile;
+  host::Handset handset(traced);
+  if (!handset.traceError().empty()) {
+    std::fprintf(stderr, "quandrix tour: the trace %s\n", handset.traceError().c_str());
+    return false;
+  }
   if (!loadApplet(handset, options)) return false;
   bool started = handset.sendEvent(EVT_APP_START);
   if (!started) {
@@ -164,6 +173,11 @@ bool walkDemo(const TourOptions& options, const std::string& logFile, TourRecord
   if (ok && handset.liveObjects() != 0) {
     std::fprintf(stderr, "quandrix tour: %d objects still alive after the applet's release\n",
                  handset.liveObjects());
+    ok = false;
+  }
+  handset.closeTrace();
+  if (!handset.traceError().empty()) {
+    std::fprintf(stderr, "quandrix tour: the trace %s\n", handset.traceError().c_str());
     ok = false;
   }
   return ok;

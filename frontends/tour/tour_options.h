@@ -10,6 +10,7 @@ inline constexpr cli::Option kTourOptions[] = {
     {"--screen", "", "WxH", "screen size in pixels, 16 to 4096 each (default 176x208)"},
     {"--module", "", "FILE", "the applet module (default: the applet built into quandrix)"},
     {"--data", "", "DIR", "folder with quandrix.tvk and the models"},
+    {"--trace", "", "FILE", "write every call the applet makes on the walk, as JSON lines, to FILE"},
     {"--verbose", "-v", "", "show the debug logs (DIR/*.log) on the terminal too, with the event"},
 };
 
