@@ -12,6 +12,7 @@
 #include "frontends/window/held_key.h"
 #include "frontends/window/key_map.h"
 #include "frontends/window/keypad.h"
+#include "frontends/window/recorder.h"
 #include "frontends/window/window_options.h"
 #include "host/handset.h"
 #include "host/page_text_fit.h"
@@ -69,7 +70,8 @@ class HandsetWindow {
         handset_(handset),
         screenW_(handset.screenWidth()),
         screenH_(handset.screenHeight()),
-        padPicture_(Keypad::width(), Keypad::height()) {
+        padPicture_(Keypad::width(), Keypad::height()),
+        recorder_(handset, options.shotDir) {
     screenRect_ = {kBorder, kBorder, screenW_ * options.scale, screenH_ * options.scale};
     padRect_ = {screenRect_.x + screenRect_.w + kBorder, kBorder, Keypad::width(),
                 Keypad::height()};
@@ -82,6 +84,7 @@ class HandsetWindow {
       std::fprintf(stderr, "quandrix: can't open the window: %s\n", SDL_GetError());
       return false;
     }
+    recorder_.setWindow(sdl_.window());
     drawKeypad();
     present();
     return true;
@@ -89,6 +92,7 @@ class HandsetWindow {
 
   // Shows the screen as last updated (also from inside an event).
   void showScreen() {
+    recorder_.screenUpdated();
     if (sdl_.renderer() != nullptr) present();
   }
 
@@ -116,6 +120,10 @@ class HandsetWindow {
         if (event.key.repeat) break;  // the handset's own repeat is in HeldKey
         if (event.key.keysym.sym == SDLK_F12) {
           screenshot();
+          break;
+        }
+        if (event.key.keysym.sym == SDLK_F9) {
+          recorder_.toggle();
           break;
         }
         std::uint16_t key = handsetKeyFor(event.key.keysym.sym, event.key.keysym.mod);
@@ -228,6 +236,7 @@ class HandsetWindow {
   SDL_Rect screenRect_{}, padRect_{};
   SdlWindow sdl_;
   Picture padPicture_;
+  WindowRecorder recorder_;  // finishes a recording when the window closes
   HeldKey held_;
   SDL_Scancode heldScancode_ = SDL_SCANCODE_UNKNOWN;
   bool heldByMouse_ = false;
