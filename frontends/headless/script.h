@@ -11,8 +11,9 @@
 
 namespace headless {
 
-// The most one command may ask for: an hour of virtual time, and as many
-// presses as a handset's repeating key gives in more than a day.
+// The most one command may ask for: an hour of virtual time, as many
+// presses as a handset's repeating key gives in more than a day, and the
+// recorder's own frame limit for one recording.
 constexpr std::uint32_t kMaxWaitMs = 3600000;
 constexpr std::uint32_t kMaxKeyPresses = 1000000;
 constexpr std::uint32_t kMaxRecordFrames = recording::kDefaultLimits.maxFrames;

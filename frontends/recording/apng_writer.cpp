@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -17,6 +18,9 @@ namespace {
 constexpr std::size_t kChunkData = 64 * 1024;
 // out_ holds length, type and sequence number before the data, the CRC after.
 constexpr std::size_t kDataOffset = 12;
+// zlib's level 3: on the texture page a third fewer instructions per frame
+// than the default 6 for files 12% larger (docs/headless.md, Recording).
+constexpr int kLevel = 3;
 
 constexpr std::uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
 // Where the animation chunk's frame count and CRC are, filled in at the end:
@@ -36,11 +40,12 @@ void put16(std::uint8_t* p, std::uint16_t v) {
   p[1] = static_cast<std::uint8_t>(v);
 }
 
-std::uint8_t paeth(int a, int b, int c) {
+// Written as selects rather than branches, for the vectorised loop.
+inline std::uint8_t paeth(int a, int b, int c) {
   const int p = a + b - c;
   const int pa = std::abs(p - a), pb = std::abs(p - b), pc = std::abs(p - c);
-  if (pa <= pb && pa <= pc) return static_cast<std::uint8_t>(a);
-  return static_cast<std::uint8_t>(pb <= pc ? b : c);
+  const int bc = pb <= pc ? b : c;
+  return static_cast<std::uint8_t>(pa <= pb && pa <= pc ? a : bc);
 }
 
 bool pwriteAll(int fd, const std::uint8_t* data, std::size_t size, off_t at) {
@@ -65,7 +70,7 @@ ApngWriter::ApngWriter(int width, int height)
       candidates_(5 * (row_.size() + 1)),
       out_(kDataOffset + kChunkData + 4) {
   // Fixed settings: the same frames give the same bytes.
-  zipReady_ = deflateInit2(&zip_, Z_DEFAULT_COMPRESSION, Z_DEFLATED, 15, 8, Z_DEFAULT_STRATEGY) == Z_OK;
+  zipReady_ = deflateInit2(&zip_, kLevel, Z_DEFLATED, 15, 8, Z_DEFAULT_STRATEGY) == Z_OK;
 }
 
 ApngWriter::~ApngWriter() {
@@ -178,35 +183,46 @@ bool ApngWriter::deflateRow(const std::uint8_t* filtered, std::size_t size) {
 }
 
 // The row as RGB, then under each filter; the filter with the smallest sum
-// of the bytes taken as signed goes first in candidates_ (PNG's usual choice).
+// of the bytes taken as signed goes first in candidates_ (PNG's usual
+// choice). One plain loop per filter, so the compiler can vectorise them.
 void ApngWriter::filterRow(const std::uint16_t* pixels) {
+  std::uint8_t* const row = row_.data();
+  const std::uint8_t* const up = previous_.data();
   for (int x = 0; x < width_; ++x) {
     const std::uint32_t rgb = host::rgb565ToXrgb(pixels[x]);
-    row_[x * 3] = static_cast<std::uint8_t>(rgb >> 16);
-    row_[x * 3 + 1] = static_cast<std::uint8_t>(rgb >> 8);
-    row_[x * 3 + 2] = static_cast<std::uint8_t>(rgb);
+    row[x * 3] = static_cast<std::uint8_t>(rgb >> 16);
+    row[x * 3 + 1] = static_cast<std::uint8_t>(rgb >> 8);
+    row[x * 3 + 2] = static_cast<std::uint8_t>(rgb);
   }
-  const std::size_t stride = row_.size() + 1;
-  std::uint64_t bestSum = UINT64_MAX;
+  const std::size_t n = row_.size();
+  const std::size_t stride = n + 1;
+  std::uint8_t* out[5];
+  for (int f = 0; f < 5; ++f) {
+    out[f] = candidates_.data() + f * stride;
+    out[f][0] = static_cast<std::uint8_t>(f);
+    ++out[f];
+  }
+  const std::size_t lead = std::min<std::size_t>(3, n);  // the first pixel has no left neighbour
+  for (std::size_t i = 0; i < n; ++i) out[0][i] = row[i];
+  for (std::size_t i = 0; i < lead; ++i) out[1][i] = row[i];
+  for (std::size_t i = lead; i < n; ++i) out[1][i] = static_cast<std::uint8_t>(row[i] - row[i - 3]);
+  for (std::size_t i = 0; i < n; ++i) out[2][i] = static_cast<std::uint8_t>(row[i] - up[i]);
+  for (std::size_t i = 0; i < lead; ++i) out[3][i] = static_cast<std::uint8_t>(row[i] - up[i] / 2);
+  for (std::size_t i = lead; i < n; ++i)
+    out[3][i] = static_cast<std::uint8_t>(row[i] - ((row[i - 3] + up[i]) >> 1));
+  for (std::size_t i = 0; i < lead; ++i) out[4][i] = static_cast<std::uint8_t>(row[i] - up[i]);
+  for (std::size_t i = lead; i < n; ++i)
+    out[4][i] = static_cast<std::uint8_t>(row[i] - paeth(row[i - 3], up[i], up[i - 3]));
+  std::uint32_t bestSum = UINT32_MAX;
   int best = 0;
-  for (int filter = 0; filter < 5; ++filter) {
-    std::uint8_t* out = candidates_.data() + filter * stride;
-    out[0] = static_cast<std::uint8_t>(filter);
-    std::uint64_t sum = 0;
-    for (std::size_t i = 0; i < row_.size(); ++i) {
-      const int a = i >= 3 ? row_[i - 3] : 0, b = previous_[i], c = i >= 3 ? previous_[i - 3] : 0;
-      const int predictor = filter == 0 ? 0
-                            : filter == 1 ? a
-                            : filter == 2 ? b
-                            : filter == 3 ? (a + b) / 2
-                                          : paeth(a, b, c);
-      const auto v = static_cast<std::uint8_t>(row_[i] - predictor);
-      out[i + 1] = v;
-      sum += v < 128 ? v : 256 - v;
+  for (int f = 0; f < 5; ++f) {
+    std::uint32_t sum = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+      sum += static_cast<std::uint32_t>(std::abs(static_cast<std::int8_t>(out[f][i])));
     }
     if (sum < bestSum) {
       bestSum = sum;
-      best = filter;
+      best = f;
     }
   }
   if (best != 0) std::memcpy(candidates_.data(), candidates_.data() + best * stride, stride);

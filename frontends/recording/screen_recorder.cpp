@@ -6,7 +6,7 @@
 namespace recording {
 
 ScreenRecorder::ScreenRecorder(int width, int height)
-    : width_(width), height_(height), held_(static_cast<std::size_t>(width) * height) {}
+    : width_(width), height_(height) {}
 
 bool ScreenRecorder::start(int fd, const std::string& name, const std::uint16_t* screen,
                            std::uint32_t nowMs, Limits limits, std::string* error) {
@@ -22,6 +22,7 @@ bool ScreenRecorder::start(int fd, const std::string& name, const std::uint16_t*
     writer_.reset();
     return false;
   }
+  held_.resize(static_cast<std::size_t>(width_) * height_);  // once: no memory until a recording
   std::copy(screen, screen + held_.size(), held_.begin());
   heldSince_ = nowMs;
   return true;
