@@ -18,7 +18,7 @@ namespace {
 constexpr std::size_t kChunkData = 64 * 1024;
 // out_ holds length, type and sequence number before the data, the CRC after.
 constexpr std::size_t kDataOffset = 12;
-// zlib's level 3: on the texture page a third fewer instructions per frame
+// zlib's level 3: on the texture page 40% fewer instructions per frame
 // than the default 6 for files 12% larger (docs/headless.md, Recording).
 constexpr int kLevel = 3;
 
