@@ -5,7 +5,8 @@
 
 namespace host {
 
-DebugLog::DebugLog(const std::string& path, bool toStderr) : path_(path), toStderr_(toStderr) {
+DebugLog::DebugLog(const std::string& path, bool toStderr, bool verbose)
+    : path_(path), terminal_(toStderr ? stderr : nullptr, verbose) {
   if (path_.empty()) return;
   file_ = std::fopen(path_.c_str(), "w");
   if (file_ == nullptr) noteError("cannot be opened", errno);
@@ -21,21 +22,22 @@ DebugLog::~DebugLog() {
   if (file_ != nullptr) std::fclose(file_);
 }
 
-void DebugLog::write(const char* line) {
+void DebugLog::write(const char* line, LogSource source) {
   std::size_t n = std::strlen(line);
   while (n > 0 && (line[n - 1] == '\n' || line[n - 1] == '\r')) --n;
   if (lines_.size() >= kKeptLines) {
     lines_.erase(lines_.begin(), lines_.begin() + static_cast<std::ptrdiff_t>(kKeptLines / 2));
   }
   lines_.emplace_back(line, n);
-  // A log file that could not be opened falls back to standard error.
-  std::FILE* out = file_ != nullptr ? file_ : (toStderr_ || !path_.empty() ? stderr : nullptr);
-  if (out != nullptr) {
+  if (file_ != nullptr) {
     errno = 0;
-    const bool written = std::fwrite(line, 1, n, out) == n && std::fputc('\n', out) != EOF;
-    const bool flushed = std::fflush(out) == 0;
+    const bool written = std::fwrite(line, 1, n, file_) == n && std::fputc('\n', file_) != EOF;
+    const bool flushed = std::fflush(file_) == 0;
     if (!written || !flushed) noteError("cannot be written", errno);
   }
+  errno = 0;
+  // The terminal's errors count while it is the only place the lines go.
+  if (!terminal_.write(line, n, source) && path_.empty()) noteError("cannot be written", errno);
 }
 
 }  // namespace host

@@ -22,6 +22,7 @@
 
 #if QUANDRIX_HAVE_ENGINE
 #include "engine/engine_host.h"
+#include "engine/i3d_engine.h"
 #endif
 
 #ifndef QUANDRIX_DEFAULT_DATA_DIR
@@ -53,7 +54,9 @@ struct Handset::Impl {
     setStdFuncContext(&ctx);
     registerClasses();
     ctx.loop.setEventSink([this](uint16 code, uint16 first, uint32 second) {
-      if (applet != nullptr) IAPPLET_HandleEvent(applet, code, first, second);
+      if (applet == nullptr) return;
+      DeliveringEvent delivering(ctx.log.terminal(), code, first);
+      IAPPLET_HandleEvent(applet, code, first, second);
     });
   }
   ~Impl() {
@@ -201,6 +204,10 @@ struct Handset::Impl {
       ctx.clock.advanceTo(target);
       return;
     }
+    if (ctx.clock.stopped()) {
+      runDue();
+      return;
+    }
     const std::uint64_t deadline = ctx.clock.now() + ms;
     for (;;) {
       runDue();
@@ -257,7 +264,11 @@ void Handset::unloadModule() { impl_->unloadModule(); }
 
 bool Handset::sendEvent(std::uint16_t code, std::uint16_t first, std::uint32_t second) {
   if (impl_->applet == nullptr) return false;
-  const bool handled = IAPPLET_HandleEvent(impl_->applet, code, first, second) != 0;
+  bool handled = false;
+  {
+    DeliveringEvent delivering(impl_->ctx.log.terminal(), code, first);
+    handled = IAPPLET_HandleEvent(impl_->applet, code, first, second) != 0;
+  }
   impl_->runDue();
   return handled;
 }
@@ -274,12 +285,42 @@ std::uint32_t Handset::uptimeMs() const {
   return static_cast<std::uint32_t>(impl_->ctx.clock.now());
 }
 
+void Handset::setClockRate(std::uint32_t num, std::uint32_t den) {
+  impl_->ctx.clock.setRate(num, den);
+}
+
+bool Handset::stepToNextDue() {
+  std::uint64_t due = 0;
+  if (!impl_->ctx.loop.nextDue(&due)) return false;
+  impl_->ctx.clock.advanceTo(due);
+  impl_->runDue();
+  return true;
+}
+
+bool Handset::msUntilNextDue(std::uint32_t* ms) const {
+  std::uint64_t due = 0;
+  if (!impl_->ctx.loop.nextDue(&due)) return false;
+  const std::uint64_t now = impl_->ctx.clock.now();
+  const std::uint64_t wait = due > now ? due - now : 0;
+  *ms = wait > 0xFFFFFFFFu ? 0xFFFFFFFFu : static_cast<std::uint32_t>(wait);
+  return true;
+}
+
 const std::vector<std::string>& Handset::log() const { return impl_->ctx.log.lines(); }
 void Handset::clearLog() { impl_->ctx.log.clear(); }
 const std::string& Handset::logError() const { return impl_->ctx.log.error(); }
 Faults& Handset::faults() { return impl_->ctx.faults; }
 int Handset::liveObjects() const { return impl_->liveObjects(); }
 std::uint64_t Handset::framesStarted() const { return impl_->ctx.framesStarted; }
+
+std::size_t Handset::frameTriangles() const {
+#if QUANDRIX_HAVE_ENGINE
+  I3D* i3d = impl_->watch.live();
+  return i3d != nullptr ? engine::engineOf(i3d)->frameTriangleCount() : 0;
+#else
+  return 0;
+#endif
+}
 
 std::string Handset::stateJson() const {
   I3D* i3d = impl_->watch.live();

@@ -4,6 +4,7 @@
 // through this class.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -20,7 +21,8 @@ struct HandsetOptions {
   bool virtualClock = true;   // false: the real clock (window)
   std::string dataDir;        // resource file and models; empty: the build's data folder
   std::string logFile;        // debug log; empty: standard error
-  bool logToStderr = true;    // with no log file
+  bool logToStderr = true;    // the terminal (standard error) shows the log too
+  bool logVerbose = false;    // ... every line, with the event it came in (host/log_terminal.h)
   std::uint32_t startUptimeMs = 0;  // virtual clock's first reading (e.g. near a wrap)
   // Called each time the screen is updated, also inside an event that holds
   // the thread (the intro), so a front end can show it at once.
@@ -71,6 +73,16 @@ class Handset {
   // Runs everything due at the current time.
   void runDue();
   std::uint32_t uptimeMs() const;
+  // Real clock only: it moves num/den ms per real millisecond from now on;
+  // num 0 stops it (advance then only runs what is due). For a front end's
+  // pause and slow motion.
+  void setClockRate(std::uint32_t num, std::uint32_t den);
+  // Moves the clock on to the first armed callback or event and runs
+  // everything due then; false (the clock unmoved) when nothing is armed.
+  bool stepToNextDue();
+  // Clock milliseconds until the first armed callback or event (0 when it
+  // is due); false when nothing is armed.
+  bool msUntilNextDue(std::uint32_t* ms) const;
 
   // Diagnostics.
   const std::vector<std::string>& log() const;  // every debug line so far
@@ -82,6 +94,9 @@ class Handset {
   Faults& faults();
   int liveObjects() const;            // created and not yet released
   std::uint64_t framesStarted() const;  // frames handed to I3D_StartFrame
+  // Triangles in the engine's last frame (kept until the applet resets the
+  // frame); 0 without a live I3D.
+  std::size_t frameTriangles() const;
   std::string stateJson() const;      // the headless runner's `state` line
 
   // The screen as last updated: RGB565, screenWidth x screenHeight.

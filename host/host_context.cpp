@@ -11,7 +11,7 @@ namespace host {
 
 HostContext::HostContext(const HandsetOptions& opts)
     : options(opts),
-      log(opts.logFile, opts.logToStderr),
+      log(opts.logFile, opts.logToStderr, opts.logVerbose),
       clock(opts.virtualClock, opts.startUptimeMs),
       resources(opts.dataDir, log),
       screen(static_cast<std::size_t>(opts.screenWidth) * opts.screenHeight, 0xFFFF) {}

@@ -65,7 +65,7 @@ void debugPrint(const char* format, std::va_list args) {
   char line[1024];
   std::vsnprintf(line, sizeof line, format, args);
   if (g_context != nullptr) {
-    g_context->log.write(line);
+    g_context->log.write(line, LogSource::kApplet);
   } else {
     std::fprintf(stderr, "%s\n", line);
   }

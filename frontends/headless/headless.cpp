@@ -4,6 +4,7 @@
 #include <iostream>
 
 #include "applet/platform/aee_types.h"
+#include "cli/version.h"
 #include "frontends/headless/headless_options.h"
 #include "frontends/headless/script.h"
 #include "frontends/recording/screen_recorder.h"
@@ -21,8 +22,6 @@ namespace headless {
 namespace fs = std::filesystem;
 
 namespace {
-
-constexpr ClassId kAppletClass = 0x010132E0;
 
 // Far beyond any hand-written or generated script; a wrong path (a device,
 // a huge file) is refused instead of read whole.
@@ -130,12 +129,22 @@ class Run {
 
 }  // namespace
 
-int runHeadless(int argc, const char* const* argv, const char* programPath) {
+int runHeadless(int argc, const char* const* argv, const char* programPath,
+                std::uint32_t appletClass) {
   std::string error;
   const auto options = parseOptions(argc, argv, &error);
   if (!options) {
-    std::cerr << "quandrix: " << error << '\n' << kUsage;
-    return 2;
+    std::cerr << "quandrix: " << error << '\n'
+              << kSynopsis << "quandrix --headless --help lists every option\n";
+    return cli::kExitUsage;
+  }
+  if (options->help) {
+    std::cout << usage();
+    return cli::kExitOk;
+  }
+  if (options->version) {
+    std::cout << cli::versionLine("quandrix");
+    return cli::kExitOk;
   }
   std::string text, why;
   if (!host::readBoundedFile(options->script, kMaxScriptSize, &text, &why)) {
@@ -167,6 +176,7 @@ int runHeadless(int argc, const char* const* argv, const char* programPath) {
   ho.virtualClock = true;
   ho.dataDir = options->dataDir.empty() ? defaultDataDir(programPath) : options->dataDir;
   ho.logFile = options->logFile;
+  ho.logVerbose = options->verbose;
   ho.onScreenUpdate = [&recorder, &recorded] {
     if (recorded != nullptr && recorder.recording())
       recorder.update(recorded->screenPixels(), recorded->uptimeMs());
@@ -184,7 +194,7 @@ int runHeadless(int argc, const char* const* argv, const char* programPath) {
     std::cerr << "quandrix: cannot load the applet module " << module << '\n';
     return 1;
   }
-  if (handset.createApplet(kAppletClass) != 0) {
+  if (handset.createApplet(appletClass) != 0) {
     std::cerr << "quandrix: the module did not create the applet\n";
     handset.unloadModule();
     return 1;

@@ -3,8 +3,15 @@
 // 1 when the run fails, 2 for a bad command line or script.
 #pragma once
 
+#include <cstdint>
+
 namespace headless {
 
-int runHeadless(int argc, const char* const* argv, const char* programPath);
+// The demo applet's class; another module's applet (the viewer) is named
+// by its own.
+inline constexpr std::uint32_t kDemoAppletClass = 0x010132E0;
+
+int runHeadless(int argc, const char* const* argv, const char* programPath,
+                std::uint32_t appletClass = kDemoAppletClass);
 
 }  // namespace headless

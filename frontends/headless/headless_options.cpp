@@ -1,63 +1,45 @@
 #include "frontends/headless/headless_options.h"
 
-#include <charconv>
-#include <string_view>
+#include "cli/option_values.h"
 
 namespace headless {
 
-const char* const kUsage =
-    "usage: quandrix --headless --script FILE [--out DIR] [--screen WxH] [--log FILE]\n"
-    "                [--data DIR] [--module PATH]\n";
+const char kSynopsis[] = "usage: quandrix --headless --script FILE [OPTION...]\n";
 
-namespace {
-
-bool parseSize(std::string_view s, int* w, int* h) {
-  const auto x = s.find('x');
-  if (x == std::string_view::npos) return false;
-  const auto number = [](std::string_view part, int* out) {
-    const auto [end, ec] = std::from_chars(part.data(), part.data() + part.size(), *out);
-    return ec == std::errc() && end == part.data() + part.size() && *out >= 16 && *out <= 4096;
-  };
-  return number(s.substr(0, x), w) && number(s.substr(x + 1), h);
+std::string usage() {
+  return std::string(kSynopsis) +
+         "Runs the applet from a script on the virtual clock (docs/headless.md).\n" +
+         cli::optionLines(kOptions) + cli::kExitStatusLines;
 }
 
-}  // namespace
-
 std::optional<Options> parseOptions(int argc, const char* const* argv, std::string* error) {
+  const auto parsed = cli::parse(kOptions, argc, argv, error);
+  if (!parsed) return std::nullopt;
   Options o;
-  bool headless = false;
-  for (int i = 0; i < argc; ++i) {
-    const std::string_view arg = argv[i];
-    if (arg == "--headless") {
-      headless = true;
-      continue;
-    }
-    std::string* target = arg == "--script" ? &o.script
-                          : arg == "--out"  ? &o.outDir
-                          : arg == "--log"  ? &o.logFile
-                          : arg == "--data" ? &o.dataDir
-                          : arg == "--module" ? &o.modulePath
-                                              : nullptr;
-    const bool isScreen = arg == "--screen";
-    if (target == nullptr && !isScreen) {
-      *error = "unknown option \"" + std::string(arg) + "\"";
-      return std::nullopt;
-    }
-    if (i + 1 >= argc) {
-      *error = std::string(arg) + " needs a value";
-      return std::nullopt;
-    }
-    const std::string value = argv[++i];
-    if (isScreen) {
-      if (!parseSize(value, &o.screenWidth, &o.screenHeight)) {
-        *error = "--screen: expected WxH (16 to 4096), got \"" + value + "\"";
-        return std::nullopt;
-      }
-    } else {
-      *target = value;
+  o.help = parsed->help;
+  o.version = parsed->version;
+  if (o.help || o.version) return o;
+  if (!parsed->words.empty()) {
+    *error = "unexpected argument " + cli::quoted(parsed->words.front());
+    return std::nullopt;
+  }
+  for (const cli::Given& g : parsed->options) {
+    const std::string_view name = g.option->name;
+    const std::string value(g.value);
+    if (name == "--script") o.script = value;
+    else if (name == "--out") o.outDir = value;
+    else if (name == "--log") o.logFile = value;
+    else if (name == "--data") o.dataDir = value;
+    else if (name == "--module") o.modulePath = value;
+    else if (name == "--verbose") o.verbose = true;
+    else if (name == "--screen") {
+      cli::Size size;
+      if (!cli::screenSizeValue(name, g.value, &size, error)) return std::nullopt;
+      o.screenWidth = size.width;
+      o.screenHeight = size.height;
     }
   }
-  if (!headless) {
+  if (!parsed->has("--headless")) {
     *error = "--headless missing";
     return std::nullopt;
   }

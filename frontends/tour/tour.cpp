@@ -7,8 +7,11 @@
 #include <vector>
 
 #include "applet/core/demo_app.h"
+#include "cli/option_values.h"
+#include "cli/version.h"
 #include "frontends/tour/contact_sheet.h"
 #include "frontends/tour/screen_size.h"
+#include "frontends/tour/tour_options.h"
 #include "frontends/tour/tour_walk.h"
 #include "host/handset.h"
 
@@ -20,42 +23,47 @@ struct TourOptions {
   std::string modulePath;  // empty: the applet linked into this program
   std::string dataDir;
   ScreenSize screen;
+  bool verbose = false;
+  bool help = false;
+  bool version = false;
 };
 
-const char kUsage[] =
-    "usage: quandrix tour [--out DIR] [--screen WxH] [--module FILE] [--data DIR]\n";
+std::string usage() {
+  return std::string(kTourSynopsis) +
+         "Walks the whole demo on the virtual clock and writes one PNG per screen\n"
+         "and contact-sheet.png; the debug logs go to DIR/intro.log and DIR/tour.log.\n" +
+         cli::optionLines(kTourOptions) + cli::kExitStatusLines;
+}
 
 bool parseOptions(int argc, char** argv, TourOptions& options) {
   // Called as RunTour(argc, argv) of "quandrix tour ..." or with "tour" as argv[0].
   int first = argc > 1 && std::string_view(argv[1]) == "tour" ? 2 : 1;
-  for (int i = first; i < argc; ++i) {
-    std::string_view arg = argv[i];
-    auto value = [&](const char* name) -> const char* {
-      if (i + 1 >= argc) {
-        std::fprintf(stderr, "quandrix tour: %s needs a value\n", name);
-        return nullptr;
-      }
-      return argv[++i];
-    };
-    const char* v = nullptr;
-    if (arg == "--out") {
-      if (!(v = value("--out"))) return false;
-      options.outDir = v;
-    } else if (arg == "--module") {
-      if (!(v = value("--module"))) return false;
-      options.modulePath = v;
-    } else if (arg == "--data") {
-      if (!(v = value("--data"))) return false;
-      options.dataDir = v;
-    } else if (arg == "--screen") {
-      if (!(v = value("--screen"))) return false;
-      if (!parseScreenSize(v, options.screen)) {
-        std::fprintf(stderr, "quandrix tour: bad screen size '%s' (want WxH)\n", v);
+  std::string error;
+  const auto parsed = cli::parse(kTourOptions, argc - first, argv + first, &error);
+  if (parsed && !parsed->words.empty()) error = "unexpected argument " + cli::quoted(parsed->words[0]);
+  if (!parsed || !error.empty()) {
+    std::fprintf(stderr, "quandrix tour: %s\n", error.c_str());
+    return false;
+  }
+  options.help = parsed->help;
+  options.version = parsed->version;
+  for (const cli::Given& g : parsed->options) {
+    const std::string_view name = g.option->name;
+    if (name == "--out") {
+      options.outDir = g.value;
+    } else if (name == "--module") {
+      options.modulePath = g.value;
+    } else if (name == "--data") {
+      options.dataDir = g.value;
+    } else if (name == "--verbose") {
+      options.verbose = true;
+    } else if (name == "--screen") {
+      cli::Size size;
+      if (!cli::screenSizeValue(name, g.value, &size, &error)) {
+        std::fprintf(stderr, "quandrix tour: %s\n", error.c_str());
         return false;
       }
-    } else {
-      std::fprintf(stderr, "quandrix tour: unknown option '%s'\n", argv[i]);
-      return false;
+      options.screen = {size.width, size.height};
     }
   }
   return true;
@@ -68,6 +76,10 @@ host::HandsetOptions handsetOptions(const TourOptions& options, const std::strin
   h.virtualClock = true;
   h.dataDir = options.dataDir;
   h.logFile = logFile;
+  // The logs are the tour's files; the terminal shows them only when asked
+  // (the intro's shot fails a creation on purpose).
+  h.logToStderr = options.verbose;
+  h.logVerbose = options.verbose;
   return h;
 }
 
@@ -162,8 +174,16 @@ bool walkDemo(const TourOptions& options, const std::string& logFile, TourRecord
 int RunTour(int argc, char** argv) {
   TourOptions options;
   if (!parseOptions(argc, argv, options)) {
-    std::fputs(kUsage, stderr);
-    return 2;
+    std::fprintf(stderr, "%squandrix tour --help lists every option\n", kTourSynopsis);
+    return cli::kExitUsage;
+  }
+  if (options.help) {
+    std::fputs(usage().c_str(), stdout);
+    return cli::kExitOk;
+  }
+  if (options.version) {
+    std::fputs(cli::versionLine("quandrix").c_str(), stdout);
+    return cli::kExitOk;
   }
   std::error_code ec;
   std::filesystem::create_directories(options.outDir, ec);

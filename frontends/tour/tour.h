@@ -1,4 +1,4 @@
-// `quandrix tour [--out DIR] [--screen WxH] [--module FILE] [--data DIR]`:
+// `quandrix tour [OPTION...]` (frontends/tour/tour_options.h):
 // one scripted walk of the whole demo on the virtual clock, one PNG per
 // screen and a labelled contact sheet. argv[0] is the command word.
 #pragma once

@@ -21,46 +21,89 @@
   const REPEATING = new Set(['UP', 'DOWN', 'LEFT', 'RIGHT']);
   // A hidden tab gets no animation frames; don't replay the gap at once.
   const MAX_STEP_MS = 100;
+  const MAX_SCREEN_TEXT = 64;
 
   const params = new URLSearchParams(location.search);
-  const scale = Math.min(8, Math.max(1, parseInt(params.get('scale') || '3', 10) || 3));
-  const screenMatch = /^(\d+)x(\d+)$/.exec(params.get('screen') || '176x208');
-  const screenW = screenMatch ? +screenMatch[1] : 176;
-  const screenH = screenMatch ? +screenMatch[2] : 208;
+  // The most the screen is scaled up; a narrower window gets less.
+  const maxScale = Math.min(8, Math.max(1, parseInt(params.get('scale') || '3', 10) || 3));
 
   const canvas = document.getElementById('screen');
   const status = document.getElementById('status');
+  const message = document.getElementById('message');
+  const shotButton = document.getElementById('shot');
+  const handsetBox = document.querySelector('.handset');
   const ctx = canvas.getContext('2d');
-  const state = { status: 'loading', error: null, frames: () => 0, held: null };
+  const state = { status: 'loading', error: null, message: '', frames: () => 0, held: null };
   window.quandrix = state;
 
-  function fail(message) {
+  function showMessage(text) {
+    state.message = text;
+    message.textContent = text;
+    message.hidden = false;
+  }
+
+  function fail(text) {
     state.status = 'failed';
-    state.error = message;
-    status.textContent = message;
+    state.error = text;
+    status.textContent = text;
+  }
+
+  // The largest whole scale (up to maxScale) at which the screen fits the
+  // window's width and height; below 1:1 the canvas is shrunk to fit.
+  function fitCanvas() {
+    const w = canvas.width, h = canvas.height;
+    const pad = parseFloat(getComputedStyle(handsetBox).paddingLeft) || 0;
+    const roomW = document.documentElement.clientWidth - 2 * pad;
+    const roomH = window.innerHeight - 2 * pad;
+    const fit = Math.min(roomW / w, roomH / h);
+    const scale = fit >= 1 ? Math.min(maxScale, Math.floor(fit)) : Math.max(fit, 0.01);
+    canvas.style.width = Math.floor(w * scale) + 'px';
+    canvas.style.height = Math.floor(h * scale) + 'px';
+  }
+
+  fitCanvas();
+
+  // The browser cannot fetch the handset's files from a file:// page.
+  if (location.protocol === 'file:') {
+    const text = 'This page cannot run from a file. Serve this folder over HTTP, for example ' +
+                 'with python3 -m http.server, then open the address it prints.';
+    showMessage(text);
+    fail('Not served over HTTP.');
+    return;
   }
 
   createQuandrix({
     print: (text) => console.log(text),
     printErr: (text) => console.debug(text),  // the applet's debug log
-  }).then((M) => {
-    const result = M._qx_start(screenW, screenH);
-    if (result !== 0) {
-      fail('The applet did not start (status ' + result + ').');
-      return;
+  }).then(async (M) => {
+    // The address's screen size, checked by the module with the native
+    // front ends' own parser; a bad one is reported and the default used.
+    const unpack = (packed) => [packed >>> 16, packed & 0xFFFF];
+    let [w, h] = unpack(M._qx_default_screen());
+    const asked = params.get('screen');
+    if (asked !== null) {
+      // Far longer than any size: refused before it is copied to the module's stack.
+      const packed = asked.length <= MAX_SCREEN_TEXT
+        ? M.ccall('qx_parse_screen', 'number', ['string'], [asked]) : 0;
+      if (packed) {
+        [w, h] = unpack(packed);
+      } else {
+        const shown = asked.length <= MAX_SCREEN_TEXT ? asked : asked.slice(0, MAX_SCREEN_TEXT) + '...';
+        showMessage(`screen=${shown} is not a screen size: expected WxH, each side from ` +
+                    `${M._qx_screen_side_limit(0)} to ${M._qx_screen_side_limit(1)}. ` +
+                    `Showing the default ${w}x${h}.`);
+      }
     }
-    const w = M._qx_screen_width();
-    const h = M._qx_screen_height();
+
     canvas.width = w;
     canvas.height = h;
-    canvas.style.width = (w * scale) + 'px';
-    canvas.style.height = (h * scale) + 'px';
+    fitCanvas();
+    window.addEventListener('resize', fitCanvas);
     const image = ctx.createImageData(w, h);
     const rgba = image.data;
     let pixels = null;
 
-    function blit() {
-      const ptr = M._qx_screen();
+    function blit(ptr) {
       // The view must follow the heap when memory grows.
       if (!pixels || pixels.buffer !== M.HEAPU16.buffer || pixels.byteOffset !== ptr) {
         pixels = new Uint16Array(M.HEAPU16.buffer, ptr, w * h);
@@ -75,6 +118,21 @@
       }
       ctx.putImageData(image, 0, 0);
     }
+
+    // The start holds the thread through the intro, giving it back now and
+    // then: the module hands over the screen to show before each yield.
+    M.showHeldScreen = (ptr) => {
+      status.textContent = '';
+      blit(ptr);
+    };
+    const result = await M.ccall('qx_start', 'number', ['number', 'number'], [w, h],
+                                 { async: true });
+    M.showHeldScreen = null;
+    if (result !== 0) {
+      fail('The applet did not start (status ' + result + ').');
+      return;
+    }
+    const screenPtr = M._qx_screen();
 
     // One handset key held at a time, as on the handset.
     let held = null;
@@ -118,6 +176,21 @@
       button.addEventListener('pointercancel', up);
     });
 
+    // The screen as the handset has it, one PNG pixel per handset pixel.
+    shotButton.addEventListener('click', () => {
+      blit(screenPtr);
+      canvas.toBlob((png) => {
+        const link = document.createElement('a');
+        link.href = URL.createObjectURL(png);
+        link.download = `quandrix-${w}x${h}-${new Date().toISOString().replace(/[:.]/g, '-')}.png`;
+        document.body.appendChild(link);
+        link.click();
+        link.remove();
+        setTimeout(() => URL.revokeObjectURL(link.href), 10000);
+      }, 'image/png');
+    });
+    shotButton.disabled = false;
+
     // Leaving the page suspends the applet; coming back resumes it.
     let suspended = false;
     function suspend() {
@@ -147,14 +220,14 @@
         }
       }
       if (step > 0) M._qx_advance(step);
-      blit();
+      blit(screenPtr);
       requestAnimationFrame(tick);
     }
 
-    blit();
+    blit(screenPtr);
     status.textContent = '';
     state.frames = () => M._qx_frames();
     state.status = 'running';
     requestAnimationFrame(tick);
-  }, (err) => fail('The handset could not be loaded: ' + err));
+  }).catch((err) => fail('The handset could not be loaded: ' + err));
 })();

@@ -19,6 +19,13 @@ std::uint16_t HeldKey::release() {
   return key;
 }
 
+bool HeldKey::msUntilRepeat(std::uint32_t nowMs, std::uint32_t* ms) const {
+  if (!key_ || !repeats(key_)) return false;
+  const std::int32_t left = static_cast<std::int32_t>(nextRepeatMs_ - nowMs);
+  *ms = left > 0 ? static_cast<std::uint32_t>(left) : 0;
+  return true;
+}
+
 int HeldKey::repeatsDue(std::uint32_t nowMs) {
   if (!key_ || !repeats(key_)) return 0;
   int due = 0;

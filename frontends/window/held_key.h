@@ -18,6 +18,8 @@ class HeldKey {
   std::uint16_t key() const { return key_; }
   // How many repeats fell due by nowMs (each moves the next one on).
   int repeatsDue(std::uint32_t nowMs);
+  // Milliseconds until the next repeat (0 when due); false when none comes.
+  bool msUntilRepeat(std::uint32_t nowMs, std::uint32_t* ms) const;
 
   static bool repeats(std::uint16_t key);
 

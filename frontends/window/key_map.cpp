@@ -30,4 +30,33 @@ std::uint16_t handsetKeyFor(SDL_Keycode sym, std::uint16_t modifiers) {
   }
 }
 
+WindowCommand windowCommandFor(SDL_Keycode sym, std::uint16_t modifiers) {
+  const bool shift = (modifiers & KMOD_SHIFT) != 0;
+  if ((modifiers & KMOD_CTRL) != 0) {
+    switch (sym) {
+      case SDLK_PLUS:
+      case SDLK_EQUALS:
+      case SDLK_KP_PLUS: return WindowCommand::kZoomIn;
+      case SDLK_MINUS:
+      case SDLK_KP_MINUS: return WindowCommand::kZoomOut;
+      case SDLK_0:
+      case SDLK_KP_0: return WindowCommand::kZoomReset;
+      default: return WindowCommand::kNone;
+    }
+  }
+  switch (sym) {
+    case SDLK_F12: return shift ? WindowCommand::kWindowShot : WindowCommand::kScreenshot;
+    case SDLK_F11: return WindowCommand::kFullscreen;
+    case SDLK_F9: return WindowCommand::kRecord;
+    case SDLK_F3: return WindowCommand::kOverlay;
+    case SDLK_F5: return WindowCommand::kRestart;
+    case SDLK_END: return WindowCommand::kEnd;
+    case SDLK_p: return WindowCommand::kPause;
+    case SDLK_GREATER: return WindowCommand::kSlowMotion;
+    case SDLK_PERIOD:
+    case SDLK_KP_PERIOD: return shift ? WindowCommand::kSlowMotion : WindowCommand::kStep;
+    default: return WindowCommand::kNone;
+  }
+}
+
 }  // namespace frontends

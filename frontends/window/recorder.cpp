@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "frontends/window/shot_name.h"
 #include "host/handset.h"
 #include "host/output_file.h"
 
@@ -25,38 +26,35 @@ void WindowRecorder::toggle() {
   }
 }
 
-void WindowRecorder::screenUpdated() {
-  if (!recorder_.recording()) return;
+bool WindowRecorder::screenUpdated() {
+  if (!recorder_.recording()) return false;
   recorder_.update(handset_.screenPixels(), handset_.uptimeMs());
   const std::string notice = recorder_.takeNotice();
-  if (!notice.empty()) {
-    std::fprintf(stderr, "quandrix: %s\n", notice.c_str());
-    showTitle();
-  }
+  if (notice.empty()) return false;
+  std::fprintf(stderr, "quandrix: %s\n", notice.c_str());
+  return true;
 }
 
-// The screenshots' naming: the first number free in the folder.
+std::string WindowRecorder::fileName() const {
+  return std::filesystem::path(recorder_.name()).filename().string();
+}
+
 void WindowRecorder::start() {
-  namespace fs = std::filesystem;
-  std::error_code ec;
-  fs::create_directories(folder_, ec);
-  for (int n = 1; n < 10000; ++n) {
-    char name[32];
-    std::snprintf(name, sizeof name, "quandrix-rec-%03d.png", n);
-    const fs::path path = fs::path(folder_) / name;
-    if (fs::exists(fs::symlink_status(path, ec))) continue;
-    std::string error;
-    const int fd = host::openOutputFile(path.string(), &error);
-    if (fd < 0 || !recorder_.start(fd, path.string(), handset_.screenPixels(), handset_.uptimeMs(),
-                                   recording::kDefaultLimits, &error)) {
-      std::fprintf(stderr, "quandrix: %s\n", error.c_str());
-      return;
-    }
-    std::fprintf(stderr, "quandrix: recording %s (F9 stops)\n", path.string().c_str());
-    showTitle();
+  const std::string path = freeShotName(folder_, "quandrix-rec");
+  if (path.empty()) {
+    std::fprintf(stderr, "quandrix: no free recording name in %s\n", folder_.c_str());
     return;
   }
-  std::fprintf(stderr, "quandrix: no free recording name in %s\n", folder_.c_str());
+  // The same rules as a screenshot's file: no link followed, only a
+  // regular file replaced.
+  std::string error;
+  const int fd = host::openOutputFile(path, &error);
+  if (fd < 0 || !recorder_.start(fd, path, handset_.screenPixels(), handset_.uptimeMs(),
+                                 recording::kDefaultLimits, &error)) {
+    std::fprintf(stderr, "quandrix: %s\n", error.c_str());
+    return;
+  }
+  std::fprintf(stderr, "quandrix: recording %s (F9 stops)\n", path.c_str());
 }
 
 void WindowRecorder::stop() {
@@ -67,16 +65,6 @@ void WindowRecorder::stop() {
   } else {
     std::fprintf(stderr, "quandrix: %s\n", error.c_str());
   }
-  showTitle();
-}
-
-void WindowRecorder::showTitle() {
-  if (window_ == nullptr) return;
-  const std::string title = recorder_.recording()
-                                ? "Quandrix - recording " +
-                                      std::filesystem::path(recorder_.name()).filename().string()
-                                : std::string("Quandrix");
-  SDL_SetWindowTitle(window_, title.c_str());
 }
 
 }  // namespace frontends

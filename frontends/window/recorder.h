@@ -1,11 +1,10 @@
 // F9 in the window: starts and stops recording the handset screen to an
 // animated PNG in the screenshot folder (quandrix-rec-001.png, ...: the
-// first free number), on the handset's real clock. Starting and stopping
-// are told on standard error and in the window's title; a recording still
-// running when the window closes is finished then.
+// first free number, as for F12), on the handset's clock. Starting and
+// stopping are told on standard error; the window puts the file's name in
+// its title while recording. A recording still running when the window
+// closes is finished then.
 #pragma once
-
-#include <SDL2/SDL.h>
 
 #include <string>
 
@@ -24,21 +23,21 @@ class WindowRecorder {
   WindowRecorder(const WindowRecorder&) = delete;
   WindowRecorder& operator=(const WindowRecorder&) = delete;
 
-  // The window whose title shows the recording (none: no title).
-  void setWindow(SDL_Window* window) { window_ = window; }
   void toggle();
-  // Each screen update, also inside an event that holds the thread.
-  void screenUpdated();
+  // Each screen update, also inside an event that holds the thread. True
+  // when a limit (or a failed write) ended the recording just now.
+  bool screenUpdated();
+  bool recording() const { return recorder_.recording(); }
+  // The recording's file name without its folder.
+  std::string fileName() const;
 
  private:
   void start();
   void stop();
-  void showTitle();
 
   host::Handset& handset_;
   std::string folder_;
   recording::ScreenRecorder recorder_;
-  SDL_Window* window_ = nullptr;
 };
 
 }  // namespace frontends

@@ -5,7 +5,8 @@
 
 namespace frontends {
 
-int RunWindow(int argc, char** argv);
+// appletClass 0: the demo applet; else the applet of that class in --module.
+int RunWindow(int argc, char** argv, unsigned appletClass = 0);
 
 }  // namespace frontends
 

@@ -1,53 +1,76 @@
 #include "frontends/window/window_options.h"
 
-#include <charconv>
 #include <cstdio>
 #include <string_view>
 
+#include "cli/option_values.h"
+#include "cli/version.h"
+
 namespace frontends {
 
-const char kWindowUsage[] =
-    "usage: quandrix [--scale N] [--screen WxH] [--module FILE] [--data DIR] [--log FILE]"
-    " [--shots DIR]\n";
+const char kWindowUsage[] = "usage: quandrix [OPTION...]\n";
+
+std::string windowOptionLines() { return cli::optionLines(kWindowOptions); }
 
 bool parseWindowOptions(int argc, char** argv, WindowOptions& options) {
-  for (int i = 1; i < argc; ++i) {
-    std::string_view arg = argv[i];
-    bool known = arg == "--scale" || arg == "--screen" || arg == "--module" || arg == "--data" ||
-                 arg == "--log" || arg == "--shots";
-    if (!known) {
-      std::fprintf(stderr, "quandrix: unknown option '%s'\n", argv[i]);
-      return false;
-    }
-    if (i + 1 >= argc) {
-      std::fprintf(stderr, "quandrix: %s needs a value\n", argv[i]);
-      return false;
-    }
-    std::string_view value = argv[++i];
+  std::string error;
+  const auto parsed = cli::parse(kWindowOptions, argc - 1, argv + 1, &error);
+  if (parsed && !parsed->words.empty()) error = "unexpected argument " + cli::quoted(parsed->words[0]);
+  if (!parsed || !error.empty()) {
+    std::fprintf(stderr, "quandrix: %s\n", error.c_str());
+    return false;
+  }
+  options.help = parsed->help;
+  options.version = parsed->version;
+  for (const cli::Given& g : parsed->options) {
+    const std::string_view arg = g.option->name;
     if (arg == "--scale") {
-      int scale = 0;
-      auto r = std::from_chars(value.data(), value.data() + value.size(), scale);
-      if (r.ec != std::errc{} || r.ptr != value.data() + value.size() || scale < 1 || scale > 8) {
-        std::fprintf(stderr, "quandrix: bad scale '%s' (want 1 to 8)\n", argv[i]);
+      long scale = 0;
+      if (!cli::intValue(arg, g.value, 1, 8, &scale, &error)) {
+        std::fprintf(stderr, "quandrix: %s\n", error.c_str());
         return false;
       }
-      options.scale = scale;
+      options.scale = static_cast<int>(scale);
     } else if (arg == "--screen") {
-      if (!parseScreenSize(value, options.screen)) {
-        std::fprintf(stderr, "quandrix: bad screen size '%s' (want WxH)\n", argv[i]);
+      cli::Size size;
+      if (!cli::screenSizeValue(arg, g.value, &size, &error)) {
+        std::fprintf(stderr, "quandrix: %s\n", error.c_str());
         return false;
       }
+      options.screen = {size.width, size.height};
     } else if (arg == "--module") {
-      options.modulePath = value;
+      options.modulePath = g.value;
     } else if (arg == "--data") {
-      options.dataDir = value;
+      options.dataDir = g.value;
     } else if (arg == "--log") {
-      options.logFile = value;
+      options.logFile = g.value;
+    } else if (arg == "--verbose") {
+      options.verbose = true;
+    } else if (arg == "--present-log") {
+      options.presentLog = g.value;
     } else {
-      options.shotDir = value;
+      options.shotDir = g.value;
     }
   }
   return true;
+}
+
+std::optional<int> answerWithoutWindow(int argc, char** argv) {
+  WindowOptions options;
+  if (!parseWindowOptions(argc, argv, options)) {
+    std::fprintf(stderr, "%squandrix --help lists every option\n", kWindowUsage);
+    return cli::kExitUsage;
+  }
+  if (options.help) {
+    std::printf("%sOpens the handset in a window (needs a display).\n%s%s", kWindowUsage,
+                windowOptionLines().c_str(), cli::kExitStatusLines);
+    return cli::kExitOk;
+  }
+  if (options.version) {
+    std::fputs(cli::versionLine("quandrix").c_str(), stdout);
+    return cli::kExitOk;
+  }
+  return std::nullopt;
 }
 
 }  // namespace frontends

@@ -1,5 +1,7 @@
 // The real window under a private Xvfb server: keys typed and clicks made
-// with xdotool reach the applet, and F12's screenshots show the result.
+// with xdotool reach the applet, and F12's screenshots show the result;
+// Shift+F12 shows the window as drawn, the title bar the clock's state and
+// the present log each picture the window presents.
 // References come from the same applet run here on the virtual clock.
 #include <gtest/gtest.h>
 #include <png.h>
@@ -21,8 +23,11 @@
 #include <vector>
 
 #include "applet/core/demo_app.h"
+#include "frontends/window/frame_meter.h"
 #include "frontends/window/held_key.h"
+#include "frontends/window/key_map.h"
 #include "frontends/window/keypad.h"
+#include "frontends/window/window_layout.h"
 #include "host/handset.h"
 #include "tests/recording/apng_reader.h"
 
@@ -33,7 +38,7 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr int kScale = 2;
-constexpr int kBorder = 16;  // the window's margin around screen and keypad
+constexpr std::uint32_t kPadColour = 0x2B2F36;  // the keypad's background
 
 struct Png {
   int width = 0, height = 0;
@@ -42,7 +47,43 @@ struct Png {
   std::vector<std::uint8_t> rowsFrom(int y0) const {
     return {rgb.begin() + static_cast<std::ptrdiff_t>(y0) * width * 3, rgb.end()};
   }
+  std::uint32_t at(int x, int y) const {
+    const std::size_t i = (static_cast<std::size_t>(y) * width + x) * 3;
+    return rgb[i] << 16 | rgb[i + 1] << 8 | rgb[i + 2];
+  }
 };
+
+// One line of the window's present log.
+struct Present {
+  long count = -1;
+  long frames = 0;
+  int scale = 0, width = 0, height = 0, unit = 0;
+  frontends::Rect screen, pad;
+};
+
+// True when shot (the whole window) shows the handset screen ref at the
+// present's place and scale, pixel for pixel (within the rounding of 5 and
+// 6 bits to 8, which SDL and the PNG writer may do differently).
+bool showsScreen(const Png& shot, const Present& p, const Png& ref) {
+  if (shot.width != p.width || shot.height != p.height) return false;
+  for (int y = 0; y < p.screen.h; ++y) {
+    for (int x = 0; x < p.screen.w; ++x) {
+      const std::uint32_t a = shot.at(p.screen.x + x, p.screen.y + y);
+      const std::uint32_t b = ref.at(x / p.scale, y / p.scale);
+      for (int shift = 0; shift <= 16; shift += 8) {
+        if (std::abs(static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF)) >
+            7) {
+          return false;
+        }
+      }
+    }
+  }
+  return true;
+}
+
+bool inside(const frontends::Rect& r, int width, int height) {
+  return r.x >= 0 && r.y >= 0 && r.x + r.w <= width && r.y + r.h <= height;
+}
 
 bool readPng(const fs::path& path, Png& out) {
   png_image image;
@@ -166,11 +207,12 @@ class WindowTest : public ::testing::Test {
                  .c_str(),
              1);
     }
-    window_ = spawn({QUANDRIX_WINDOW_PROGRAM, "--scale", std::to_string(kScale), "--shots",
-                     (dir_ / "shots").string(), "--log", (dir_ / "window.log").string()},
+    window_ = spawn({QUANDRIX_WINDOW_PROGRAM, "--scale", std::to_string(startScale()), "--shots",
+                     (dir_ / "shots").string(), "--log", (dir_ / "window.log").string(),
+                     "--present-log", (dir_ / "present.log").string()},
                     (dir_ / "window.out").string());
     ASSERT_GT(window_, 0);
-    ASSERT_EQ(std::system("xdotool search --sync --name '^Quandrix$' > /dev/null"), 0);
+    ASSERT_EQ(std::system("xdotool search --sync --name '^Quandrix' > /dev/null"), 0);
   }
 
   void TearDown() override {
@@ -185,6 +227,15 @@ class WindowTest : public ::testing::Test {
     if (!dir_.empty() && !HasFailure()) fs::remove_all(dir_);
   }
 
+  virtual int startScale() const { return kScale; }
+
+  // SDL turns SIGTERM into a quit, as closing the window does.
+  void closeWindow() {
+    ASSERT_EQ(kill(window_, SIGTERM), 0);
+    EXPECT_EQ(waitExit(window_), 0) << readFile(dir_ / "window.out.err");
+    window_ = -1;
+  }
+
   void xdotool(const std::string& args) {
     ASSERT_EQ(std::system(("xdotool " + args).c_str()), 0) << args;
   }
@@ -192,7 +243,6 @@ class WindowTest : public ::testing::Test {
   // F12, then the screenshot it wrote.
   bool screenshot(Png& out) {
     int before = shots_;
-    // The title starts with Quandrix (it names a recording while one runs).
     if (std::system("xdotool search --name '^Quandrix' key --window %1 F12") != 0) return false;
     char name[32];
     std::snprintf(name, sizeof name, "quandrix-%03d.png", before + 1);
@@ -201,6 +251,63 @@ class WindowTest : public ::testing::Test {
     pause(100);  // let the writer finish the file
     shots_ = before + 1;
     return readPng(path, out);
+  }
+
+  // Shift+F12, then the picture of the whole window it wrote.
+  bool windowShot(Png& out) {
+    int before = windowShots_;
+    if (std::system("xdotool search --name '^Quandrix' key --window %1 shift+F12") != 0) return false;
+    char name[40];
+    std::snprintf(name, sizeof name, "quandrix-window-%03d.png", before + 1);
+    fs::path path = dir_ / "shots" / name;
+    for (int i = 0; i < 100 && !fs::exists(path); ++i) pause(50);
+    pause(100);
+    windowShots_ = before + 1;
+    return readPng(path, out);
+  }
+
+  std::string title() {
+    std::string out;
+    FILE* p = popen("xdotool search --name '^Quandrix' getwindowname 2>/dev/null", "r");
+    if (p == nullptr) return out;
+    char buffer[256];
+    while (std::fgets(buffer, sizeof buffer, p) != nullptr) out += buffer;
+    pclose(p);
+    if (!out.empty() && out.back() == '\n') out.pop_back();
+    return out;
+  }
+
+  bool waitForTitle(const std::function<bool(const std::string&)>& matches) {
+    for (int attempt = 0; attempt < 60; ++attempt) {
+      if (matches(title())) return true;
+      pause(100);
+    }
+    return false;
+  }
+
+  // The last line of the present log.
+  Present lastPresent() {
+    std::istringstream lines(readFile(dir_ / "present.log"));
+    std::string line, last;
+    while (std::getline(lines, line)) last = line;
+    Present p;
+    std::sscanf(last.c_str(),
+                "present %ld frames %ld uptime %*u scale %d window %dx%d screen %d %d %d %d pad %d "
+                "%d %d %d unit %d",
+                &p.count, &p.frames, &p.scale, &p.width, &p.height, &p.screen.x, &p.screen.y,
+                &p.screen.w, &p.screen.h, &p.pad.x, &p.pad.y, &p.pad.w, &p.pad.h, &p.unit);
+    return p;
+  }
+
+  // Waits for a picture presented after `after` that matches.
+  bool waitForPresent(long after, const std::function<bool(const Present&)>& matches,
+                      Present& last) {
+    for (int attempt = 0; attempt < 60; ++attempt) {
+      last = lastPresent();
+      if (last.count > after && matches(last)) return true;
+      pause(100);
+    }
+    return false;
   }
 
   // Screenshots until one matches (the window runs on the real clock).
@@ -226,13 +333,17 @@ class WindowTest : public ::testing::Test {
     return a.width == b.width && a.height == b.height && a.rowsFrom(y0) == b.rowsFrom(y0);
   }
 
-  void clickKey(std::uint16_t code) {
+  void clickKey(std::uint16_t code,
+                frontends::PadAction action = frontends::PadAction::kHandsetKey) {
     for (int i = 0; i < frontends::Keypad::keyCount(); ++i) {
       const frontends::KeypadKey& k = frontends::Keypad::keys()[i];
-      if (k.code != code) continue;
-      int x = kBorder + refs_.mainMenu.width * kScale + kBorder + k.x + k.w / 2;
-      int y = kBorder + k.y + k.h / 2;
-      xdotool("search --name '^Quandrix$' mousemove --window %1 " + std::to_string(x) + " " +
+      if (k.action != action || (action == frontends::PadAction::kHandsetKey && k.code != code)) {
+        continue;
+      }
+      const Present p = lastPresent();
+      int x = p.pad.x + (k.x + k.w / 2) * p.unit;
+      int y = p.pad.y + (k.y + k.h / 2) * p.unit;
+      xdotool("search --name '^Quandrix' mousemove --window %1 " + std::to_string(x) + " " +
               std::to_string(y) + " click 1");
       return;
     }
@@ -244,6 +355,7 @@ class WindowTest : public ::testing::Test {
   std::string display_;
   pid_t xvfb_ = -1, window_ = -1;
   int shots_ = 0;
+  int windowShots_ = 0;
 };
 
 TEST_F(WindowTest, KeysAndClicksDriveTheDemoAndClosingStopsIt) {
@@ -252,12 +364,12 @@ TEST_F(WindowTest, KeysAndClicksDriveTheDemoAndClosingStopsIt) {
       << "the main menu never showed";
 
   // Enter (Select) chooses the first topic.
-  xdotool("search --name '^Quandrix$' key --window %1 Return");
+  xdotool("search --name '^Quandrix' key --window %1 Return");
   ASSERT_TRUE(waitForScreen([&](const Png& p) { return samePanel(p, refs_.transformMenu); }, shot))
       << "Enter did not open the Transform menu";
 
   // Escape (CLR) back to the main menu, then the keypad: Down and Select clicked.
-  xdotool("search --name '^Quandrix$' key --window %1 Escape");
+  xdotool("search --name '^Quandrix' key --window %1 Escape");
   ASSERT_TRUE(waitForScreen([&](const Png& p) { return p.rgb == refs_.mainMenu.rgb; }, shot))
       << "Escape did not lead back to the main menu";
   clickKey(AVK_DOWN);
@@ -268,7 +380,7 @@ TEST_F(WindowTest, KeysAndClicksDriveTheDemoAndClosingStopsIt) {
   // Focus to the root window and back: suspend, then resume.
   xdotool("search --maxdepth 0 --name '' windowfocus %1");
   EXPECT_TRUE(waitForLog("Event: 2, wParam: 0")) << "losing the focus did not suspend";
-  xdotool("search --name '^Quandrix$' windowfocus %1");
+  xdotool("search --name '^Quandrix' windowfocus %1");
   EXPECT_TRUE(waitForLog("Event: 3, wParam: 0")) << "regaining the focus did not resume";
 
   // SDL turns SIGTERM into a quit, as closing the window does.
@@ -277,6 +389,211 @@ TEST_F(WindowTest, KeysAndClicksDriveTheDemoAndClosingStopsIt) {
   window_ = -1;
   std::string log = readFile(dir_ / "window.log");
   EXPECT_NE(log.find("Event: 1, wParam: 0"), std::string::npos) << "no stop event";
+}
+
+// Ctrl+Plus, Ctrl+Minus and Ctrl+0 resize the window by whole scales, as
+// far as the display (1024 x 768) allows; a window resized by hand, or
+// made fullscreen with F11, shows the largest scale that fits it. The
+// keypad stays inside every time.
+TEST_F(WindowTest, ZoomKeysAndResizingPickTheScaleAndKeepTheKeypadInside) {
+  Png shot;
+  ASSERT_TRUE(waitForScreen([&](const Png& p) { return p.rgb == refs_.mainMenu.rgb; }, shot));
+  struct Step {
+    const char* action;  // an xdotool command for the window
+    int scale;           // the scale shown after it
+  };
+  const Step steps[] = {
+      {"key --window %1 ctrl+plus", 3},  {"key --window %1 ctrl+plus", 3},  // 4 does not fit
+      {"key --window %1 ctrl+minus", 2}, {"key --window %1 ctrl+minus", 1},
+      {"key --window %1 ctrl+minus", 1}, {"key --window %1 ctrl+0", 2},
+      {"windowsize --sync %1 900 700", 3}, {"windowsize --sync %1 700 560", 2},
+      {"windowsize --sync %1 500 400", 1},
+      {"key --window %1 F11", 3},  // fullscreen: the display's 1024 x 768
+      {"key --window %1 F11", 1},  // back to 500 x 400
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.action);
+    const long before = lastPresent().count;
+    xdotool("search --name '^Quandrix' " + std::string(step.action));
+    Present p;
+    ASSERT_TRUE(waitForPresent(before, [&](const Present& q) { return q.scale == step.scale; }, p))
+        << "shown at scale " << p.scale;
+    EXPECT_TRUE(inside(p.pad, p.width, p.height));
+    EXPECT_TRUE(inside(p.screen, p.width, p.height));
+    EXPECT_LE(p.screen.x + p.screen.w, p.pad.x) << "screen and keypad overlap";
+    EXPECT_GE(p.unit, 2) << "keypad labels too small to read";
+    // The window as drawn: the menu at that scale, the keypad where it says.
+    ASSERT_TRUE(windowShot(shot));
+    EXPECT_TRUE(showsScreen(shot, p, refs_.mainMenu));
+    EXPECT_EQ(shot.at(p.pad.x, p.pad.y), kPadColour);
+    EXPECT_EQ(shot.at(p.pad.x + p.pad.w - 1, p.pad.y + p.pad.h - 1), kPadColour);
+  }
+}
+
+// F3's figures are drawn into the window only: the handset's own
+// screenshot (F12) stays the menu, pixel for pixel.
+TEST_F(WindowTest, F3ShowsTheOverlayInTheWindowButNotOnTheHandsetScreen) {
+  Png shot, window;
+  ASSERT_TRUE(waitForScreen([&](const Png& p) { return p.rgb == refs_.mainMenu.rgb; }, shot));
+  ASSERT_TRUE(windowShot(window));
+  EXPECT_TRUE(showsScreen(window, lastPresent(), refs_.mainMenu)) << "an overlay before F3";
+
+  xdotool("search --name '^Quandrix' key --window %1 F3");
+  ASSERT_TRUE(windowShot(window));
+  EXPECT_FALSE(showsScreen(window, lastPresent(), refs_.mainMenu)) << "F3 showed no overlay";
+  ASSERT_TRUE(screenshot(shot));
+  EXPECT_EQ(shot.rgb, refs_.mainMenu.rgb) << "the overlay reached the handset's screen";
+
+  xdotool("search --name '^Quandrix' key --window %1 F3");
+  ASSERT_TRUE(windowShot(window));
+  EXPECT_TRUE(showsScreen(window, lastPresent(), refs_.mainMenu)) << "F3 did not hide it";
+  closeWindow();
+}
+
+long framePaused(const std::string& title) {
+  const std::string tag = "paused at frame ";
+  const std::size_t at = title.find(tag);
+  return at == std::string::npos ? -1 : std::atol(title.c_str() + at + tag.size());
+}
+
+// P stops the clock: the Textures page, whose cube turns on the engine's
+// animation events, holds still however long one waits and starts no
+// frame; period moves it on by exactly one frame each time, and a few
+// steps turn the cube; Shift+period slows the clock; P again lets it run.
+TEST_F(WindowTest, PauseHoldsTheClockAndPeriodStepsExactlyOneFrame) {
+  Png shot;
+  ASSERT_TRUE(waitForScreen([&](const Png& p) { return p.rgb == refs_.mainMenu.rgb; }, shot));
+  // Textures & Blending, then its first page.
+  xdotool("search --name '^Quandrix' key --window %1 Down Down Down Return");
+  ASSERT_TRUE(waitForTitle([](const std::string& t) { return t == "Quandrix"; }));
+  pause(300);
+  xdotool("search --name '^Quandrix' key --window %1 Return");
+  Png first, later;
+  ASSERT_TRUE(screenshot(first));
+  ASSERT_TRUE(waitForScreen([&](const Png& p) { return p.rgb != first.rgb; }, later))
+      << "the page does not animate";
+
+  xdotool("search --name '^Quandrix' key --window %1 p");
+  ASSERT_TRUE(waitForTitle([](const std::string& t) { return framePaused(t) > 0; })) << title();
+  const long frame = framePaused(title());
+  ASSERT_TRUE(screenshot(first));
+  const long presents = lastPresent().count;
+  pause(800);
+  ASSERT_TRUE(screenshot(later));
+  EXPECT_EQ(first.rgb, later.rgb) << "the scene moved while paused";
+  EXPECT_EQ(framePaused(title()), frame);
+  EXPECT_EQ(lastPresent().count, presents) << "the paused window kept presenting";
+
+  for (long next = frame + 1; next <= frame + 8; ++next) {
+    xdotool("search --name '^Quandrix' key --window %1 period");
+    ASSERT_TRUE(waitForTitle([&](const std::string& t) { return framePaused(t) >= next; }));
+    EXPECT_EQ(framePaused(title()), next);
+  }
+  // The cube turns every other frame or so: eight frames turn it.
+  ASSERT_TRUE(waitForScreen([&](const Png& p) { return p.rgb != first.rgb; }, later))
+      << "the steps drew nothing new";
+
+  xdotool("search --name '^Quandrix' key --window %1 shift+period");
+  EXPECT_TRUE(waitForTitle([](const std::string& t) { return t.find("1/2 speed") != t.npos; }))
+      << title();
+  xdotool("search --name '^Quandrix' key --window %1 p");
+  EXPECT_TRUE(waitForTitle([](const std::string& t) { return t == "Quandrix - 1/2 speed"; }))
+      << title();
+  ASSERT_TRUE(screenshot(first));
+  EXPECT_TRUE(waitForScreen([&](const Png& p) { return p.rgb != first.rgb; }, later))
+      << "the clock did not run again";
+}
+
+// Losing the focus dims the screen under the word "Suspended"; the focus
+// back shows the screen as it was.
+TEST_F(WindowTest, LosingTheFocusShowsTheSuspendedStateAndRegainingItResumes) {
+  Png shot, window;
+  ASSERT_TRUE(waitForScreen([&](const Png& p) { return p.rgb == refs_.mainMenu.rgb; }, shot));
+  xdotool("search --maxdepth 0 --name '' windowfocus %1");
+  ASSERT_TRUE(waitForTitle([](const std::string& t) { return t == "Quandrix - suspended"; }))
+      << title();
+  ASSERT_TRUE(waitForLog("Event: 2, wParam: 0"));
+  ASSERT_TRUE(windowShot(window));
+  const Present p = lastPresent();
+  EXPECT_FALSE(showsScreen(window, p, refs_.mainMenu));
+  // The top-left corner is dimmed: darker than the menu's own pixel there.
+  const std::uint32_t dimmed = window.at(p.screen.x + 1, p.screen.y + 1);
+  const std::uint32_t plain = refs_.mainMenu.at(0, 0);
+  EXPECT_LT((dimmed >> 8) & 0xFF, (plain >> 8) & 0xFF);
+
+  xdotool("search --name '^Quandrix' windowfocus %1");
+  ASSERT_TRUE(waitForTitle([](const std::string& t) { return t == "Quandrix"; })) << title();
+  ASSERT_TRUE(waitForLog("Event: 3, wParam: 0"));
+  ASSERT_TRUE(windowShot(window));
+  EXPECT_TRUE(showsScreen(window, lastPresent(), refs_.mainMenu));
+}
+
+// End stops and releases the applet (nothing stays alive) and F5 starts a
+// fresh one; the keypad's End and Send do the same.
+TEST_F(WindowTest, EndStopsTheAppletAndRestartBringsTheMainMenuBack) {
+  Png shot;
+  ASSERT_TRUE(waitForScreen([&](const Png& p) { return p.rgb == refs_.mainMenu.rgb; }, shot));
+  auto stoppedCount = [&] {
+    const std::string out = readFile(dir_ / "window.out");
+    int n = 0;
+    for (std::size_t at = 0; (at = out.find("the applet stopped; 0 objects alive", at)) != out.npos;
+         ++at) {
+      ++n;
+    }
+    return n;
+  };
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round == 0 ? "End and F5" : "the keypad's End and Send");
+    xdotool("search --name '^Quandrix' key --window %1 Return");
+    ASSERT_TRUE(waitForScreen([&](const Png& p) { return samePanel(p, refs_.transformMenu); }, shot));
+    if (round == 0) {
+      xdotool("search --name '^Quandrix' key --window %1 End");
+    } else {
+      clickKey(0, frontends::PadAction::kEnd);
+    }
+    ASSERT_TRUE(waitForTitle([](const std::string& t) { return t == "Quandrix - stopped"; }))
+        << title();
+    EXPECT_EQ(stoppedCount(), round + 1) << readFile(dir_ / "window.out");
+    if (round == 0) {
+      xdotool("search --name '^Quandrix' key --window %1 F5");
+    } else {
+      clickKey(0, frontends::PadAction::kSend);
+    }
+    ASSERT_TRUE(waitForTitle([](const std::string& t) { return t == "Quandrix"; })) << title();
+    ASSERT_TRUE(waitForScreen([&](const Png& p) { return p.rgb == refs_.mainMenu.rgb; }, shot))
+        << "the restart did not show the main menu";
+  }
+  EXPECT_NE(readFile(dir_ / "window.out").find("the applet started again"), std::string::npos);
+  // The second applet is stopped and released at the close, with nothing
+  // left alive (nor leaked, in the sanitizer build).
+  closeWindow();
+}
+
+// With nothing animating and no input the window presents nothing: a count
+// of pictures, not a measure of time.
+TEST_F(WindowTest, AnIdleMainMenuIsNotRedrawn) {
+  Png shot;
+  ASSERT_TRUE(waitForScreen([&](const Png& p) { return p.rgb == refs_.mainMenu.rgb; }, shot));
+  const long before = lastPresent().count;
+  pause(1500);
+  EXPECT_LE(lastPresent().count - before, 1);
+}
+
+// A --scale larger than the display holds is clamped, with one line saying so.
+class WindowTooLargeTest : public WindowTest {
+ protected:
+  int startScale() const override { return 8; }
+};
+
+TEST_F(WindowTooLargeTest, TheScaleIsClampedToTheDisplayWithAMessage) {
+  Present p;
+  ASSERT_TRUE(waitForPresent(-1, [](const Present&) { return true; }, p));
+  EXPECT_EQ(p.scale, 3);
+  EXPECT_TRUE(inside(p.pad, p.width, p.height));
+  EXPECT_NE(readFile(dir_ / "window.out.err")
+                .find("quandrix: --scale 8 does not fit the display (1024x768 usable); using 3\n"),
+            std::string::npos)
+      << readFile(dir_ / "window.out.err");
 }
 
 // A log that cannot be opened stops the window before it opens, with the
@@ -325,6 +642,68 @@ TEST(HeldKey, ArrowsRepeatOnTheirScheduleOtherKeysNever) {
   held.press(AVK_DOWN, 0);
   EXPECT_LE(held.repeatsDue(60000), 10);
   EXPECT_EQ(held.repeatsDue(60000), 0);
+}
+
+// Every scale lays out the screen and the keypad side by side inside the
+// window, and fitScale picks the largest that fits.
+TEST(WindowLayout, EveryScaleFitsItsOwnWindowAndFitScaleIsTheLargest) {
+  for (int scale = 1; scale <= 8; ++scale) {
+    SCOPED_TRACE(scale);
+    const frontends::WindowLayout l = frontends::layoutFor(176, 208, scale);
+    EXPECT_EQ(l.screen.w, 176 * scale);
+    EXPECT_TRUE(inside(l.screen, l.width, l.height));
+    EXPECT_TRUE(inside(l.pad, l.width, l.height));
+    EXPECT_LE(l.screen.x + l.screen.w, l.pad.x);
+    EXPECT_EQ(frontends::fitScale(176, 208, l.width, l.height), scale);
+    EXPECT_EQ(frontends::fitScale(176, 208, l.width - 1, l.height), std::max(scale - 1, 1));
+  }
+  // A larger area centres the content.
+  const frontends::WindowLayout l = frontends::layoutFor(176, 208, 1, 1000, 1000);
+  EXPECT_EQ(l.width, 1000);
+  EXPECT_LE(std::abs(l.screen.x - (1000 - (l.pad.x + l.pad.w))), 1);
+}
+
+TEST(WindowKeys, TheWindowsOwnKeysComeBeforeTheHandsets) {
+  using frontends::WindowCommand;
+  struct Case {
+    SDL_Keycode sym;
+    std::uint16_t mod;
+    WindowCommand command;
+  };
+  const Case cases[] = {
+      {SDLK_F12, 0, WindowCommand::kScreenshot},    {SDLK_F12, KMOD_LSHIFT, WindowCommand::kWindowShot},
+      {SDLK_F11, 0, WindowCommand::kFullscreen},    {SDLK_F3, 0, WindowCommand::kOverlay},
+      {SDLK_EQUALS, KMOD_LCTRL, WindowCommand::kZoomIn},
+      {SDLK_KP_PLUS, KMOD_RCTRL, WindowCommand::kZoomIn},
+      {SDLK_MINUS, KMOD_LCTRL, WindowCommand::kZoomOut},
+      {SDLK_0, KMOD_LCTRL, WindowCommand::kZoomReset},
+      {SDLK_0, 0, WindowCommand::kNone},  // the handset's 0
+      {SDLK_p, 0, WindowCommand::kPause},           {SDLK_PERIOD, 0, WindowCommand::kStep},
+      {SDLK_PERIOD, KMOD_LSHIFT, WindowCommand::kSlowMotion},
+      {SDLK_END, 0, WindowCommand::kEnd},           {SDLK_F5, 0, WindowCommand::kRestart},
+      {SDLK_RETURN, 0, WindowCommand::kNone},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(frontends::windowCommandFor(c.sym, c.mod), c.command) << SDL_GetKeyName(c.sym);
+  }
+}
+
+// The overlay's figures over one second: frames counted only from the calls
+// that started them, their time averaged per frame.
+TEST(FrameMeter, CountsFramesPerSecondAndAveragesTheirTime) {
+  frontends::FrameMeter meter;
+  meter.start(1000);
+  for (int i = 0; i < 50; ++i) meter.turn(i, i + 1, 0.002);
+  meter.turn(50, 50, 5.0);  // a call that started no frame does not count
+  EXPECT_FALSE(meter.roll(1999, 700));
+  EXPECT_EQ(meter.msUntilRoll(1999), 1u);
+  EXPECT_TRUE(meter.roll(2000, 700));
+  EXPECT_STREQ(meter.line(0), "fps 50");
+  EXPECT_STREQ(meter.line(1), "frame 2.00 ms");
+  EXPECT_STREQ(meter.line(2), "tris 700");
+  EXPECT_TRUE(meter.roll(3000, 700));  // no frames in the second second
+  EXPECT_STREQ(meter.line(0), "fps 0");
+  EXPECT_STREQ(meter.line(1), "frame - ms");
 }
 
 }  // namespace

@@ -124,6 +124,33 @@ TEST_F(FrameLoopTest, TheTimerRunsTheRenderPassOfTheModelKind) {
   EXPECT_EQ(Screen(handset), byTimer);
 }
 
+// The window's frame step: moving the clock from one armed item to the next
+// reaches the loop's next frame within one timer period, and the engine's
+// last frame is there to count. The static main menu arms nothing.
+TEST_F(FrameLoopTest, SteppingToTheNextDueItemReachesTheNextFrameWithinATimerPeriod) {
+  startToMainMenu();
+  std::uint32_t ms = 0;
+  EXPECT_FALSE(handset.msUntilNextDue(&ms));
+  EXPECT_FALSE(handset.stepToNextDue());
+  ASSERT_TRUE(handset.sendEvent(EVT_COMMAND, 2));  // the Transform topic
+  for (int frame = 0; frame < 5; ++frame) {
+    const std::uint64_t frames = handset.framesStarted();
+    const std::uint32_t begin = handset.uptimeMs();
+    ASSERT_TRUE(handset.msUntilNextDue(&ms));
+    EXPECT_LE(ms, static_cast<std::uint32_t>(FRAME_TIMER_MS));
+    int steps = 0;
+    while (handset.framesStarted() == frames && steps < 10) {
+      ASSERT_TRUE(handset.stepToNextDue());
+      ++steps;
+    }
+    EXPECT_EQ(handset.framesStarted(), frames + 1);
+    EXPECT_LE(handset.uptimeMs() - begin, static_cast<std::uint32_t>(FRAME_TIMER_MS));
+  }
+  EXPECT_GT(handset.frameTriangles(), 0u);
+  EXPECT_EQ(releaseAll(), 0);
+  EXPECT_EQ(handset.frameTriangles(), 0u);
+}
+
 // A kind without a render pass of its own keeps the loop going with the
 // ladybug's.
 TEST_F(FrameLoopTest, AnUnknownModelKindRendersTheLadybug) {

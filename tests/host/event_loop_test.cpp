@@ -1,6 +1,8 @@
 // Timers and the event loop on the virtual clock: arming, firing,
 // cancelling, the order of what falls due, and the uptime clocks.
+#include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "host/engine_bridge.h"
@@ -173,6 +175,42 @@ TEST(RealClockTest, AdvanceRunsWhatFallsDueMeanwhile) {
   handset.advance(5);
   EXPECT_EQ(runs, 1);
   EXPECT_GE(handset.uptimeMs() - start, 5u);
+}
+
+// A stopped real clock (the window's pause) stands still: nothing falls
+// due, an advance returns at once, and only a step moves it, to the next
+// armed timer exactly. Running again, it goes on from there.
+TEST(RealClockTest, AStoppedClockStandsStillUntilAStepMovesItToTheNextTimer) {
+  host::HandsetOptions options = quietOptions();
+  options.virtualClock = false;
+  host::Handset handset(options);
+  int runs = 0;
+  AEECallback cb{};
+  cb.pfnNotify = [](void* data) { ++*static_cast<int*>(data); };
+  cb.pNotifyData = &runs;
+  handset.setClockRate(0, 1);
+  const uint32 start = handset.uptimeMs();
+  ASSERT_EQ(ISHELL_SetTimerEx(handset.shell(), 5, &cb), 0);
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  handset.advance(50);
+  EXPECT_EQ(runs, 0);
+  EXPECT_EQ(handset.uptimeMs(), start);
+  std::uint32_t ms = 0;
+  ASSERT_TRUE(handset.msUntilNextDue(&ms));
+  EXPECT_EQ(ms, 5u);
+
+  EXPECT_TRUE(handset.stepToNextDue());
+  EXPECT_EQ(runs, 1);
+  EXPECT_EQ(handset.uptimeMs(), start + 5);
+  EXPECT_FALSE(handset.stepToNextDue());
+  EXPECT_FALSE(handset.msUntilNextDue(&ms));
+  EXPECT_EQ(handset.uptimeMs(), start + 5);
+
+  handset.setClockRate(1, 4);
+  ASSERT_EQ(ISHELL_SetTimerEx(handset.shell(), 1, &cb), 0);
+  handset.advance(1);
+  EXPECT_EQ(runs, 2);
+  EXPECT_GE(handset.uptimeMs(), start + 6);
 }
 
 }  // namespace

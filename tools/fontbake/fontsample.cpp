@@ -4,6 +4,7 @@
 #include <string>
 
 #include "host/baked_font.h"
+#include "tools/fontbake/fontbake_command_line.h"
 #include "tools/respack/png_image.h"
 
 namespace {
@@ -34,10 +35,9 @@ void drawLine(respack::PngImage& png, const host::BakedFont& font, int y, const 
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: quandrix_fontsample OUT.png\n");
-    return 1;
-  }
+  cli::Parsed parsed;
+  if (auto status = cli::parseTool(fontbake::kFontsampleTool, argc, argv, &parsed)) return *status;
+  const std::string target(parsed.words[0]);
   const host::BakedFont* fonts[] = {&host::normalFont(), &host::boldFont(), &host::pageFont()};
   const std::string lines[] = {"Quandrix - Main Menu  I3D_SetLight(light)",
                                "The quick brown fox jumps over 0123456789",
@@ -57,7 +57,7 @@ int main(int argc, char** argv) {
     y += 4;
   }
   std::string error;
-  if (!respack::writePng(argv[1], png, &error)) {
+  if (!respack::writePng(target, png, &error)) {
     std::fprintf(stderr, "fontsample: %s\n", error.c_str());
     return 1;
   }

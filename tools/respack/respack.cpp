@@ -11,6 +11,7 @@
 #include "tools/respack/bitmap_convert.h"
 #include "tools/respack/manifest.h"
 #include "tools/respack/png_image.h"
+#include "tools/respack/respack_command_line.h"
 #include "tools/respack/tvk_writer.h"
 
 namespace {
@@ -23,12 +24,14 @@ int fail(const std::string& why) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 4) return fail("usage: quandrix_respack MANIFEST PICTURE_DIR OUT.tvk");
+  cli::Parsed parsed;
+  if (auto status = cli::parseTool(respack::kRespackTool, argc, argv, &parsed)) return *status;
+  const std::string manifest(parsed.words[0]), pictures(parsed.words[1]), target(parsed.words[2]);
   // A manifest is a few hundred lines; anything past this is a wrong path.
   constexpr std::size_t kMaxManifestSize = 1 << 20;
   std::string text, error;
-  if (!host::readBoundedFile(argv[1], kMaxManifestSize, &text, &error))
-    return fail(std::string(argv[1]) + ": " + error);
+  if (!host::readBoundedFile(manifest, kMaxManifestSize, &text, &error))
+    return fail(manifest + ": " + error);
 
   std::vector<respack::ManifestEntry> entries;
   if (!respack::parseManifest(text, &entries, &error)) return fail(error);
@@ -40,7 +43,7 @@ int main(int argc, char** argv) {
       continue;
     }
     respack::PngImage png;
-    if (!respack::readPng(std::string(argv[2]) + "/" + entry.file, &png, &error))
+    if (!respack::readPng(pictures + "/" + entry.file, &png, &error))
       return fail(error);
     host::ResourceBitmap bitmap;
     if (!respack::makeBitmap(entry, png, &bitmap, &error)) return fail(error);
@@ -50,7 +53,6 @@ int main(int argc, char** argv) {
   const std::vector<std::uint8_t> bytes = writer.bytes();
   if (!host::ResourceFile::parse(bytes, &error)) return fail("packed file rejected: " + error);
 
-  const std::string target = argv[3];
   const std::string temp = target + ".tmp";
   {
     std::ofstream out(temp, std::ios::binary);

@@ -14,22 +14,17 @@
 
 #include "host/bounded_file.h"
 #include "host/output_file.h"
+#include "cli/option_values.h"
 #include "model_generators.h"
+#include "vxmtool_command_line.h"
 #include "model_info.h"
 #include "obj_import.h"
 
 namespace {
 
-int usage() {
-  std::fprintf(stderr,
-               "usage: vxmtool import [--size N] [--texture-size N] [--flat] model.obj out.vxm\n"
-               "       vxmtool generate NAME out.vxm\n"
-               "       vxmtool info file.vxm\n"
-               "models: ");
-  for (const vxm::ModelGenerator& g : vxm::modelGenerators()) std::fprintf(stderr, "%s ", g.name);
-  std::fprintf(stderr, "\n");
-  return 2;
-}
+using vxm::kVxmtoolTool;
+
+int usage(const std::string& why) { return cli::usageError(kVxmtoolTool, why); }
 
 // Never through a link at that name, and never into a FIFO or device.
 bool writeFile(const std::string& path, const engine::ModelContent& content) {
@@ -63,31 +58,23 @@ bool sameFile(const std::string& a, const std::string& b) {
          sa.st_ino == sb.st_ino;
 }
 
-bool parseNumber(const char* text, double* out) {
-  char* end = nullptr;
-  *out = std::strtod(text, &end);
-  return end != text && *end == '\0';
-}
-
-int runImport(const std::vector<std::string>& args) {
+int runImport(const cli::Parsed& parsed, const std::vector<std::string>& files) {
   vxm::ImportOptions options;
-  std::vector<std::string> files;
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    double value = 0;
-    if (args[i] == "--flat") {
+  for (const cli::Given& g : parsed.options) {
+    std::string error;
+    if (g.option->name == "--flat") {
       options.smooth = false;
-    } else if ((args[i] == "--size" || args[i] == "--texture-size") && i + 1 < args.size() &&
-               parseNumber(args[i + 1].c_str(), &value) && value >= 0 && value < 1e6) {
-      if (args[i] == "--size") options.size = value;
-      else options.textureSize = static_cast<int>(value);
-      ++i;
-    } else if (!args[i].empty() && args[i][0] == '-') {
-      return usage();
+    } else if (g.option->name == "--size") {
+      if (!cli::numberValue("--size", g.value, 0, vxm::kMaxImportSize, &options.size, &error))
+        return usage(error);
     } else {
-      files.push_back(args[i]);
+      long texels = 0;
+      if (!cli::intValue("--texture-size", g.value, 0, vxm::kMaxTextureSize, &texels, &error))
+        return usage(error);
+      options.textureSize = static_cast<int>(texels);
     }
   }
-  if (files.size() != 2) return usage();
+  if (files.size() != 2) return usage("import: expected model.obj out.vxm");
   if (sameFile(files[0], files[1])) {
     std::fprintf(stderr, "vxmtool: %s: the output is the input file\n", files[1].c_str());
     return 1;
@@ -105,11 +92,11 @@ int runImport(const std::vector<std::string>& args) {
 }
 
 int runGenerate(const std::vector<std::string>& args) {
-  if (args.size() != 2) return usage();
+  if (args.size() != 2) return usage("generate: expected NAME out.vxm");
   const vxm::ModelGenerator* generator = vxm::findModelGenerator(args[0]);
   if (generator == nullptr) {
-    std::fprintf(stderr, "vxmtool: no model named %s\n", args[0].c_str());
-    return usage();
+    return usage("generate: no model named " + cli::quoted(args[0]) +
+                 " (allowed: " + vxm::modelNames() + ")");
   }
   engine::ModelContent content;
   std::string error;
@@ -121,7 +108,7 @@ int runGenerate(const std::vector<std::string>& args) {
 }
 
 int runInfo(const std::vector<std::string>& args) {
-  if (args.size() != 1) return usage();
+  if (args.size() != 1) return usage("info: expected file.vxm");
   std::vector<std::uint8_t> bytes;
   std::string error;
   if (!host::readBoundedFile(args[0], engine::kVxmMaxFileSize, &bytes, &error)) {
@@ -139,12 +126,24 @@ int runInfo(const std::vector<std::string>& args) {
 
 }  // namespace
 
+std::string vxm::modelNames() {
+  std::string names;
+  for (const vxm::ModelGenerator& g : vxm::modelGenerators())
+    names += (names.empty() ? "" : ", ") + std::string(g.name);
+  return names;
+}
+
+std::string vxm::modelNamesLine() { return "models (generate NAME): " + modelNames() + "\n"; }
+
 int main(int argc, char** argv) {
-  if (argc < 2) return usage();
-  const std::string command = argv[1];
-  const std::vector<std::string> args(argv + 2, argv + argc);
-  if (command == "import") return runImport(args);
+  cli::Parsed parsed;
+  if (auto status = cli::parseTool(kVxmtoolTool, argc, argv, &parsed)) return *status;
+  const std::string command(parsed.words[0]);
+  const std::vector<std::string> args(parsed.words.begin() + 1, parsed.words.end());
+  if (command == "import") return runImport(parsed, args);
+  if (!parsed.options.empty())
+    return usage(std::string(parsed.options[0].option->name) + " is for import only");
   if (command == "generate") return runGenerate(args);
   if (command == "info") return runInfo(args);
-  return usage();
+  return usage("no command " + cli::quoted(command) + " (allowed: import, generate, info)");
 }

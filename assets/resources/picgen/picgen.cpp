@@ -4,6 +4,7 @@
 #include <string>
 
 #include "assets/resources/picgen/palette.h"
+#include "assets/resources/picgen/picgen_command_line.h"
 #include "assets/resources/picgen/pictures.h"
 
 namespace {
@@ -41,16 +42,15 @@ const Picture kPictures[] = {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: quandrix_picgen OUT_DIR\n");
-    return 1;
-  }
+  cli::Parsed parsed;
+  if (auto status = cli::parseTool(picgen::kPicgenTool, argc, argv, &parsed)) return *status;
+  const std::string outDir(parsed.words[0]);
   for (const Picture& p : kPictures) {
     const picgen::Canvas canvas = p.make();
     const respack::PngImage png =
         p.indexed ? picgen::toIndexedPng(canvas, p.border) : picgen::toRgbPng(canvas);
     std::string error;
-    if (!respack::writePng(std::string(argv[1]) + "/" + p.file, png, &error)) {
+    if (!respack::writePng(outDir + "/" + p.file, png, &error)) {
       std::fprintf(stderr, "picgen: %s\n", error.c_str());
       return 1;
     }
