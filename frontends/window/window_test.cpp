@@ -673,6 +673,7 @@ TEST(WindowKeys, TheWindowsOwnKeysComeBeforeTheHandsets) {
   const Case cases[] = {
       {SDLK_F12, 0, WindowCommand::kScreenshot},    {SDLK_F12, KMOD_LSHIFT, WindowCommand::kWindowShot},
       {SDLK_F11, 0, WindowCommand::kFullscreen},    {SDLK_F3, 0, WindowCommand::kOverlay},
+      {SDLK_F9, 0, WindowCommand::kRecord},
       {SDLK_EQUALS, KMOD_LCTRL, WindowCommand::kZoomIn},
       {SDLK_KP_PLUS, KMOD_RCTRL, WindowCommand::kZoomIn},
       {SDLK_MINUS, KMOD_LCTRL, WindowCommand::kZoomOut},
