@@ -50,6 +50,7 @@ class FrameStore {
   std::size_t count() const { return count_; }
   bool overflowed() const { return overflowed_; }
   const FrameTriangle& operator[](std::size_t i) const { return triangles_[i]; }
+  const FrameTriangle* data() const { return triangles_.get(); }
 
  private:
   // Out of line: the growth stays off the path of every stored triangle.

@@ -349,8 +349,7 @@ bool I3DEngine::prepareScratch(std::size_t vertices) {
     if (centreKeys_.size() < vertices) centreKeys_.resize(vertices);
     if (prepared_.size() < vertices) prepared_.resize(vertices);
     if (lightKeys_.size() < vertices) lightKeys_.resize(vertices);
-    if (litColour_.size() < vertices) litColour_.resize(vertices);
-    if (litStamp_.size() < vertices) litStamp_.assign(vertices, 0);
+    if (litColour_.size() < vertices) litColour_.assign(vertices, LitColour{});
   } catch (const std::bad_alloc&) {
     return false;
   }
@@ -492,10 +491,7 @@ bool I3DEngine::examineClosedFaces(const ModelView& model) {
       hiddenBelow_.resize(parts + 1);
       partFrontNegative_.resize(parts + 1);
     }
-    if (faceNearest_.size() < d.faceCount) {
-      faceNearest_.resize(d.faceCount);
-      faceArea_.resize(d.faceCount);
-    }
+    if (examined_.size() < d.faceCount) examined_.resize(d.faceCount);
   } catch (const std::bad_alloc&) {
     return false;
   }
@@ -517,8 +513,7 @@ bool I3DEngine::examineClosedFaces(const ModelView& model) {
   const std::uint8_t* frontNegative = partFrontNegative_.data();
   const ModelFace* faces = d.faces;
   std::int64_t* hiddenBelow = hiddenBelow_.data();
-  std::int64_t* faceNearest = faceNearest_.data();
-  std::int64_t* faceArea = faceArea_.data();
+  ExaminedFace* examinedFaces = examined_.data();
   for (std::uint32_t g = 0; g < d.groupCount; ++g) {
     const ModelFaceGroup& group = d.groups[g];
     const std::uint32_t first = group.firstFace;
@@ -531,22 +526,23 @@ bool I3DEngine::examineClosedFaces(const ModelView& model) {
         return false;  // the applet moved a corner: the parts may no longer be closed
       }
       const PreparedVertex* p[3] = {&prepared[face.vertex[0]], &prepared[face.vertex[1]], &prepared[face.vertex[2]]};
-      faceNearest[f] = INT64_MAX;  // drawn
+      ExaminedFace& out = examinedFaces[f];
+      out.nearest = INT64_MAX;  // drawn
       if ((p[0]->outcode | p[1]->outcode | p[2]->outcode) != 0) {
-        faceArea[f] = kCrossesPlane;
+        out.area = kCrossesPlane;
         hiddenBelow[part] = INT64_MIN;  // clipped: its front faces may not cover its back ones
         continue;
       }
       // shownArea()'s, as nothing is culled here.
       const std::int64_t area2 = (std::int64_t{p[1]->sx} - p[0]->sx) * (std::int64_t{p[2]->sy} - p[0]->sy) -
                                  (std::int64_t{p[2]->sx} - p[0]->sx) * (std::int64_t{p[1]->sy} - p[0]->sy);
-      faceArea[f] = area2;
+      out.area = area2;
       if (area2 == 0) continue;
       if ((area2 < 0) == (frontNegative[part] != 0)) {
         const std::int64_t farthest = std::min(p[0]->w, std::min(p[1]->w, p[2]->w));
         if (farthest < hiddenBelow[part]) hiddenBelow[part] = farthest;
       } else {
-        faceNearest[f] = std::max(p[0]->w, std::max(p[1]->w, p[2]->w));
+        out.nearest = std::max(p[0]->w, std::max(p[1]->w, p[2]->w));
       }
     }
   }
@@ -611,18 +607,16 @@ int I3DEngine::drawModel(const ModelView& model) {
   const std::uint32_t noPart = examined ? model.closedParts->partCount() : 0;
   // Plain pointers, so that the stores into the frame do not make the
   // compiler load them again for every face.
-  const std::int64_t* faceNearest = faceNearest_.data();
-  const std::int64_t* faceArea = faceArea_.data();
+  const ExaminedFace* examinedFaces = examined_.data();
   const std::int64_t* hiddenBelow = hiddenBelow_.data();
   const LightingStage::LightKey* lightKeys = lightKeys_.data();
   LitColour* litColour = litColour_.data();
-  std::uint32_t* litStamp = litStamp_.data();
   const ModelFace* faces = d.faces;
   const std::uint32_t vertexCount = d.vertexCount;
   for (std::uint32_t g = 0; g < d.groupCount; ++g) {
     const ModelFaceGroup& group = d.groups[g];
     if (++stamp_ == 0) {  // wrapped: forget every cached colour
-      std::fill(litStamp_.begin(), litStamp_.end(), 0);
+      for (LitColour& lit : litColour_) lit.stamp = 0;
       stamp_ = 1;
     }
     const std::uint32_t stamp = stamp_;
@@ -648,8 +642,8 @@ int I3DEngine::drawModel(const ModelView& model) {
         std::int64_t known = kCrossesPlane;  // the examined area of a face inside every plane
         if (examined && partOfFace[f] != noPart) {
           // Its corners were checked by the examination.
-          if (faceNearest[f] < hiddenBelow[partOfFace[f]]) continue;  // hidden
-          known = faceArea[f];
+          if (examinedFaces[f].nearest < hiddenBelow[partOfFace[f]]) continue;  // hidden
+          known = examinedFaces[f].area;
           if (known == 0) continue;
         } else if (vi[0] >= vertexCount || vi[1] >= vertexCount || vi[2] >= vertexCount) {
           continue;  // a face the applet broke is skipped, never read out of range
@@ -666,11 +660,11 @@ int I3DEngine::drawModel(const ModelView& model) {
           }
           const std::uint32_t i = vi[k];
           LitColour& lit = litColour[i];
-          if (litStamp[i] != stamp) {
+          if (lit.stamp != stamp) {
             LightingStage::store(lighting_.shadePacked(diffuse, lightKeys[i]), &lit.rgba[0], &lit.rgba[1],
                                  &lit.rgba[2]);
             lit.rgba[3] = base.a;
-            litStamp[i] = stamp;
+            lit.stamp = stamp;
           }
           std::memcpy(rgba, lit.rgba, 4);
         };
@@ -738,7 +732,7 @@ int I3DEngine::startFrame() {
   target.y1 = cy1 > info.height ? info.height : cy1;
   if (target.x0 < target.x1 && target.y0 < target.y1) {
     depth_.clearDrawn();
-    for (std::size_t i = 0; i < frame_.count(); ++i) rasterizeTriangle(frame_[i], target);
+    rasterizeTriangles(frame_.data(), frame_.count(), target);
   }
   if (frame_.overflowed()) {
     queueEvent(FRAME_EVENT_ERROR, kFrameErrorOverflow);

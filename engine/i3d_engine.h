@@ -71,7 +71,7 @@ class I3DEngine {
   TriangleStyle meshStyle() const;
   // For a model drawn opaque: examines the faces of its closed parts, which
   // back faces their part's front faces hide and each face's area
-  // (faceArea_); false when they were not examined.
+  // (examined_); false when they were not examined.
   bool examineClosedFaces(const ModelView& model);
   bool prepareScratch(std::size_t vertices);
   void queueEvent(std::int16_t type, std::int16_t errorCode);
@@ -95,12 +95,13 @@ class I3DEngine {
   // A culled list's positions for its winding (CoarsePoints).
   std::vector<std::int32_t> coarseX_, coarseY_, coarseZ_;
   std::vector<std::uint64_t> centreKeys_;  // a list vertex's vertexCentreKey
-  // A model vertex's lit colour for the group being drawn (stamp = group).
+  // A model vertex's lit colour for the group being drawn (stamp = group),
+  // the stamp beside the colour so a corner reads one record.
   struct LitColour {
+    std::uint32_t stamp;
     std::uint8_t rgba[4];
   };
   std::vector<LitColour> litColour_;
-  std::vector<std::uint32_t> litStamp_;
   // The model being drawn, per closed part: whether its front faces have
   // negative doubled area on screen; the w below which its back faces are
   // hidden (its front faces' farthest corner less depthMargin()). Per face of a closed
@@ -110,8 +111,12 @@ class I3DEngine {
   static constexpr std::int64_t kCrossesPlane = INT64_MIN;
   std::vector<std::uint8_t> partFrontNegative_;
   std::vector<std::int64_t> hiddenBelow_;
-  std::vector<std::int64_t> faceNearest_;
-  std::vector<std::int64_t> faceArea_;
+  // The two per-face results side by side, so the face loop reads one record.
+  struct ExaminedFace {
+    std::int64_t nearest;
+    std::int64_t area;
+  };
+  std::vector<ExaminedFace> examined_;
   std::uint32_t stamp_ = 0;
 
   PFNFRAMECALLBACK callback_ = nullptr;

@@ -435,10 +435,10 @@ struct TriangleRows {
   return true;
 }
 
-// Smooth, untextured and opaque: the models' kind of triangle. A function
-// of its own, so its set-up keeps to registers instead of the other kinds'
-// larger frame.
-[[gnu::noinline]] void rasterizeSmoothTriangle(const FrameTriangle& tri, const RenderTarget& target) {
+// Smooth, untextured and opaque: the models' kind of triangle. Apart from
+// the other kinds, so its set-up keeps to registers instead of their larger
+// frame; inline in the frame's triangle loop (no call per triangle).
+[[gnu::always_inline]] inline void rasterizeSmoothTriangle(const FrameTriangle& tri, const RenderTarget& target) {
   SpanContext c;
   c.tri = &tri;
   TriangleRows rows;
@@ -508,14 +508,8 @@ struct TriangleRows {
   runRows(m, bt, rows.rowMid, rows.rowBot, span);
 }
 
-}  // namespace
-
-void rasterizeTriangle(const FrameTriangle& tri, const RenderTarget& target) {
-  if (target.path == RasterPath::kReference) {
-    rasterizeTriangleReference(tri, target);
-    return;
-  }
-  if (target.x0 >= target.x1 || target.y0 >= target.y1) return;
+// Fast path, non-empty scissor: picks the triangle's kind.
+[[gnu::always_inline]] inline void rasterizeFast(const FrameTriangle& tri, const RenderTarget& target) {
   const bool textured = tri.texturing != Texturing::kNone && tri.texture != nullptr &&
                         tri.texture->hasImage();
   if (tri.shading == Shading::kSmooth && !textured && !tri.blend) {
@@ -523,6 +517,17 @@ void rasterizeTriangle(const FrameTriangle& tri, const RenderTarget& target) {
   } else {
     rasterizeSpanTriangle(tri, target, textured);
   }
+}
+
+}  // namespace
+
+void rasterizeTriangles(const FrameTriangle* triangles, std::size_t count, const RenderTarget& target) {
+  if (target.path == RasterPath::kReference) {
+    for (std::size_t i = 0; i < count; ++i) rasterizeTriangleReference(triangles[i], target);
+    return;
+  }
+  if (target.x0 >= target.x1 || target.y0 >= target.y1) return;
+  for (std::size_t i = 0; i < count; ++i) rasterizeFast(triangles[i], target);
 }
 
 }  // namespace engine

@@ -4,6 +4,7 @@
 // triangles sharing an edge cover every pixel along it exactly once.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "depth_buffer.h"
@@ -24,7 +25,8 @@ struct RenderTarget {
   RasterPath path = RasterPath::kFast;
 };
 
-// Draws with the target's path.
-void rasterizeTriangle(const FrameTriangle& triangle, const RenderTarget& target);
+// Draws the frame's triangles in order with the target's path (the path
+// and the scissor looked at once, not per triangle).
+void rasterizeTriangles(const FrameTriangle* triangles, std::size_t count, const RenderTarget& target);
 
 }  // namespace engine

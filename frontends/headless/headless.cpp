@@ -27,17 +27,6 @@ namespace {
 // a huge file) is refused instead of read whole.
 constexpr std::size_t kMaxScriptSize = 1 << 20;
 
-// The build's data folder, or a folder "data" beside the program.
-std::string defaultDataDir(const char* programPath) {
-  std::error_code ec;
-  if (fs::is_directory(QUANDRIX_DEFAULT_DATA_DIR, ec)) return QUANDRIX_DEFAULT_DATA_DIR;
-  if (programPath != nullptr) {
-    const fs::path beside = fs::absolute(programPath, ec).parent_path() / "data";
-    if (fs::is_directory(beside, ec)) return beside.string();
-  }
-  return QUANDRIX_DEFAULT_DATA_DIR;
-}
-
 class Run {
  public:
   Run(const Options& o, host::Handset& h, recording::ScreenRecorder& r)
@@ -128,6 +117,16 @@ class Run {
 };
 
 }  // namespace
+
+std::string defaultDataDir(const char* programPath) {
+  std::error_code ec;
+  if (fs::is_directory(QUANDRIX_DEFAULT_DATA_DIR, ec)) return QUANDRIX_DEFAULT_DATA_DIR;
+  if (programPath != nullptr) {
+    const fs::path beside = fs::absolute(programPath, ec).parent_path() / "data";
+    if (fs::is_directory(beside, ec)) return beside.string();
+  }
+  return QUANDRIX_DEFAULT_DATA_DIR;
+}
 
 int runHeadless(int argc, const char* const* argv, const char* programPath,
                 std::uint32_t appletClass) {

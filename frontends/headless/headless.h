@@ -4,12 +4,16 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 namespace headless {
 
 // The demo applet's class; another module's applet (the viewer) is named
 // by its own.
 inline constexpr std::uint32_t kDemoAppletClass = 0x010132E0;
+
+// The build's data folder, or a folder "data" beside the program.
+std::string defaultDataDir(const char* programPath);
 
 int runHeadless(int argc, const char* const* argv, const char* programPath,
                 std::uint32_t appletClass = kDemoAppletClass);

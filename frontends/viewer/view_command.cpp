@@ -15,10 +15,6 @@
 #include "frontends/window/window.h"
 #endif
 
-#ifndef QUANDRIX_DEFAULT_DATA_DIR
-#define QUANDRIX_DEFAULT_DATA_DIR "data"
-#endif
-
 namespace viewer {
 
 namespace fs = std::filesystem;
@@ -44,18 +40,6 @@ bool hasArg(const std::vector<std::string>& args, const char* arg) {
     if (a == arg) return true;
   }
   return false;
-}
-
-// The build's data folder, or "data" beside the program, as the runner
-// looks for it.
-std::string defaultDataDir(const char* programPath) {
-  std::error_code ec;
-  if (fs::is_directory(QUANDRIX_DEFAULT_DATA_DIR, ec)) return QUANDRIX_DEFAULT_DATA_DIR;
-  if (programPath != nullptr) {
-    const fs::path beside = fs::absolute(programPath, ec).parent_path() / "data";
-    if (fs::is_directory(beside, ec)) return beside.string();
-  }
-  return QUANDRIX_DEFAULT_DATA_DIR;
 }
 
 bool hasDisplay() {
@@ -89,7 +73,7 @@ int runView(int argc, char** argv, const char* programPath) {
     return 2;
   }
   std::string dataDir = optionValue(args, "--data");
-  if (dataDir.empty()) dataDir = defaultDataDir(programPath);
+  if (dataDir.empty()) dataDir = headless::defaultDataDir(programPath);
   std::string module = optionValue(args, "--module");
   if (module.empty()) module = dataDir + "/quandrix_viewer.so";
 
