@@ -7,8 +7,10 @@
 #include "cli/version.h"
 #include "frontends/headless/headless_options.h"
 #include "frontends/headless/script.h"
+#include "frontends/recording/screen_recorder.h"
 #include "host/bounded_file.h"
 #include "host/handset.h"
+#include "host/output_file.h"
 #include "host/page_text_fit.h"
 
 #ifndef QUANDRIX_DEFAULT_DATA_DIR
@@ -27,7 +29,8 @@ constexpr std::size_t kMaxScriptSize = 1 << 20;
 
 class Run {
  public:
-  Run(const Options& o, host::Handset& h) : options_(o), handset_(h) {}
+  Run(const Options& o, host::Handset& h, recording::ScreenRecorder& r)
+      : options_(o), handset_(h), recorder_(r) {}
 
   // False when a command fails (the message is printed).
   bool execute(const Command& c) {
@@ -55,9 +58,24 @@ class Run {
           handset_.faults().failNext(c.operation, c.status);
         }
         return true;
+      case Command::Kind::Record:
+        return record(c);
+      case Command::Kind::RecordStop:
+        return stopRecording(c.line);
     }
     return false;
   }
+
+  // After each command: a limit or a write error may have ended the
+  // recording while the clock ran. False for a write error.
+  bool checkRecording(const Command& c) {
+    const std::string notice = recorder_.takeNotice();
+    if (!notice.empty()) std::cerr << options_.script << ":" << c.line << ": " << notice << '\n';
+    return !recorder_.failed();
+  }
+
+  // At the end of the script (or of a failed run), before the applet stops.
+  bool finishRecording(int line) { return !recorder_.recording() || stopRecording(line); }
 
  private:
   // The file name comes from the script: no link inside --out is followed.
@@ -70,8 +88,32 @@ class Run {
     return true;
   }
 
+  // The same output-path rules as `shot`.
+  bool record(const Command& c) {
+    std::string error;
+    const int fd = host::openOutputFileInside(options_.outDir, c.file, &error);
+    recording::Limits limits;
+    limits.maxFrames = c.count;
+    if (fd < 0 || !recorder_.start(fd, options_.outDir + "/" + c.file, handset_.screenPixels(),
+                                   handset_.uptimeMs(), limits, &error)) {
+      std::cerr << options_.script << ":" << c.line << ": " << error << '\n';
+      return false;
+    }
+    return true;
+  }
+
+  bool stopRecording(int line) {
+    std::string error;
+    if (!recorder_.stop(handset_.uptimeMs(), &error)) {
+      std::cerr << options_.script << ":" << line << ": " << error << '\n';
+      return false;
+    }
+    return true;
+  }
+
   const Options& options_;
   host::Handset& handset_;
+  recording::ScreenRecorder& recorder_;
 };
 
 }  // namespace
@@ -124,6 +166,9 @@ int runHeadless(int argc, const char* const* argv, const char* programPath,
   const std::string fit = host::pageTextFitWarning(options->screenWidth);
   if (!fit.empty()) std::cerr << "quandrix: " << fit << '\n';
 
+  // Every screen update goes to the recorder while a `record` runs.
+  recording::ScreenRecorder recorder(options->screenWidth, options->screenHeight);
+  const host::Handset* recorded = nullptr;
   host::HandsetOptions ho;
   ho.screenWidth = options->screenWidth;
   ho.screenHeight = options->screenHeight;
@@ -132,7 +177,12 @@ int runHeadless(int argc, const char* const* argv, const char* programPath,
   ho.logFile = options->logFile;
   ho.logVerbose = options->verbose;
   ho.traceFile = options->traceFile;
+  ho.onScreenUpdate = [&recorder, &recorded] {
+    if (recorded != nullptr && recorder.recording())
+      recorder.update(recorded->screenPixels(), recorded->uptimeMs());
+  };
   host::Handset handset(ho);
+  recorded = &handset;
   if (!handset.logError().empty()) {
     std::cerr << "quandrix: the log " << handset.logError() << '\n';
     return 1;
@@ -159,13 +209,16 @@ int runHeadless(int argc, const char* const* argv, const char* programPath,
     std::cerr << "quandrix: the applet did not start\n";
     status = 1;
   }
-  Run run(*options, handset);
+  Run run(*options, handset, recorder);
+  int line = 0;
   for (const Command& c : *commands) {
-    if (!run.execute(c)) {
+    line = c.line;
+    if (!run.execute(c) || !run.checkRecording(c)) {
       status = 1;
       break;
     }
   }
+  if (!run.finishRecording(line)) status = 1;
   handset.sendEvent(EVT_APP_STOP);
   handset.releaseApplet();
   handset.unloadModule();

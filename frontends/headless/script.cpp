@@ -71,6 +71,7 @@ class LineParser {
     if (name == "event") return event();
     if (name == "wait") return wait();
     if (name == "shot") return shot();
+    if (name == "record") return record();
     if (name == "fail") return failCommand();
     if (name == "state" || name == "suspend" || name == "resume") return bare(name);
     return fail("unknown command \"" + host::excerpt(name) + "\"");
@@ -161,6 +162,30 @@ class LineParser {
     c.file = words_[1];
     return c;
   }
+  // record FILE [MAXFRAMES] | record stop
+  std::optional<Command> record() {
+    if (!arity(1, 2)) return std::nullopt;
+    if (words_[1] == "stop") {
+      if (words_.size() != 2) return fail("record stop: expected no further argument");
+      return start(Command::Kind::RecordStop);
+    }
+    if (!isSafeOutputPath(words_[1])) {
+      return fail("record: \"" + host::excerpt(words_[1]) +
+                  "\" must be a relative path inside --out");
+    }
+    Command c = start(Command::Kind::Record);
+    c.file = words_[1];
+    c.count = kMaxRecordFrames;
+    if (words_.size() == 3) {
+      const auto n = parseNumber(words_[2], kMaxRecordFrames);
+      if (!n || *n == 0) {
+        return fail("record: bad frame count \"" + host::excerpt(words_[2]) + "\" (1 to " +
+                    std::to_string(kMaxRecordFrames) + ")");
+      }
+      c.count = static_cast<std::uint32_t>(*n);
+    }
+    return c;
+  }
   // fail NAME [STATUS [always]] | fail clear
   std::optional<Command> failCommand() {
     if (!arity(1, 3)) return std::nullopt;
@@ -204,6 +229,7 @@ class LineParser {
 
 std::optional<std::vector<Command>> parseScript(const std::string& text, ScriptError* error) {
   std::vector<Command> commands;
+  int recordingSince = 0;  // the line of the `record` in force, 0: none
   std::istringstream lines(text);
   std::string line;
   for (int number = 1; std::getline(lines, line); ++number) {
@@ -221,6 +247,17 @@ std::optional<std::vector<Command>> parseScript(const std::string& text, ScriptE
     if (parts.empty()) continue;
     auto command = LineParser(number, std::move(parts), error).parse();
     if (!command) return std::nullopt;
+    if (command->kind == Command::Kind::Record && recordingSince != 0) {
+      *error = {number, "record: already recording (since line " + std::to_string(recordingSince) +
+                            "); \"record stop\" first"};
+      return std::nullopt;
+    }
+    if (command->kind == Command::Kind::RecordStop && recordingSince == 0) {
+      *error = {number, "record stop: not recording"};
+      return std::nullopt;
+    }
+    if (command->kind == Command::Kind::Record) recordingSince = number;
+    if (command->kind == Command::Kind::RecordStop) recordingSince = 0;
     commands.push_back(std::move(*command));
   }
   return commands;

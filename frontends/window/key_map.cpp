@@ -47,6 +47,7 @@ WindowCommand windowCommandFor(SDL_Keycode sym, std::uint16_t modifiers) {
   switch (sym) {
     case SDLK_F12: return shift ? WindowCommand::kWindowShot : WindowCommand::kScreenshot;
     case SDLK_F11: return WindowCommand::kFullscreen;
+    case SDLK_F9: return WindowCommand::kRecord;
     case SDLK_F3: return WindowCommand::kOverlay;
     case SDLK_F5: return WindowCommand::kRestart;
     case SDLK_END: return WindowCommand::kEnd;

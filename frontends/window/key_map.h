@@ -16,6 +16,7 @@ enum class WindowCommand {
   kNone,         // not the window's: maybe a handset key
   kScreenshot,   // F12: the handset's own pixels
   kWindowShot,   // Shift+F12: the window as shown
+  kRecord,       // F9: start or stop recording the handset screen
   kFullscreen,   // F11
   kOverlay,      // F3: frame-rate overlay on or off
   kZoomIn,       // Ctrl+Plus (also Ctrl+= and the number pad's +)

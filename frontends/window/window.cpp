@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -17,6 +16,8 @@
 #include "frontends/window/key_map.h"
 #include "frontends/window/keypad.h"
 #include "frontends/window/label_font.h"
+#include "frontends/window/recorder.h"
+#include "frontends/window/shot_name.h"
 #include "frontends/window/window_layout.h"
 #include "frontends/window/window_options.h"
 #include "host/handset.h"
@@ -96,20 +97,6 @@ bool loadApplet(host::Handset& handset, const WindowOptions& options) {
   return true;
 }
 
-// The first free "prefix-NNN.png" in folder, or empty.
-std::string freeShotName(const std::string& folder, const char* prefix) {
-  namespace fs = std::filesystem;
-  std::error_code ec;
-  fs::create_directories(folder, ec);
-  for (int n = 1; n < 10000; ++n) {
-    char name[48];
-    std::snprintf(name, sizeof name, "%s-%03d.png", prefix, n);
-    fs::path path = fs::path(folder) / name;
-    if (!fs::exists(path, ec)) return path.string();
-  }
-  return {};
-}
-
 class HandsetWindow {
  public:
   HandsetWindow(const WindowOptions& options, host::Handset& handset, FILE* presentLog)
@@ -147,6 +134,7 @@ class HandsetWindow {
   // Called at each screen update. Inside the start event, which holds the
   // thread for the intro, the picture is shown at once.
   void screenUpdated() {
+    if (recorder_.screenUpdated()) updateTitle();  // a limit ended the recording
     screenDirty_ = true;
     if (starting_ && sdl_.renderer() != nullptr) present();
   }
@@ -272,6 +260,10 @@ class HandsetWindow {
     if (key.repeat && command != WindowCommand::kStep) return;
     switch (command) {
       case WindowCommand::kScreenshot: screenshot(); return;
+      case WindowCommand::kRecord:
+        recorder_.toggle();
+        updateTitle();
+        return;
       case WindowCommand::kWindowShot: windowShot(); return;
       case WindowCommand::kFullscreen: toggleFullscreen(); return;
       case WindowCommand::kOverlay:
@@ -438,6 +430,7 @@ class HandsetWindow {
       add("paused at frame " + std::to_string(titleFrames_));
     }
     if (slowRate() != 1) add("1/" + std::to_string(slowRate()) + " speed");
+    if (recorder_.recording()) add("recording " + recorder_.fileName());
     if (!state.empty()) title += " - " + state;
     if (sdl_.window() != nullptr) SDL_SetWindowTitle(sdl_.window(), title.c_str());
   }
@@ -666,6 +659,8 @@ class HandsetWindow {
   bool closed_ = false;
   std::uint32_t lastPresent_ = 0;
   std::uint64_t presents_ = 0;
+  // Last, so that a recording still running is finished first on close.
+  WindowRecorder recorder_{handset_, options_.shotDir};
 };
 
 // SDL_Init and SDL_Quit around the window's life.

@@ -16,7 +16,7 @@ inline constexpr cli::Option kWindowOptions[] = {
     {"--data", "", "DIR", "folder with quandrix.tvk and the models"},
     {"--log", "", "FILE", "write every debug-log line, as printed, to FILE"},
     {"--verbose", "-v", "", "show the applet's debug-log lines on the terminal, with the event"},
-    {"--shots", "", "DIR", "folder for the F12 screenshots (default .)"},
+    {"--shots", "", "DIR", "folder for the F12 screenshots and F9 recordings (default .)"},
     {"--present-log", "", "FILE", "write one line per picture the window presents (for tests)"},
 };
 
@@ -26,7 +26,7 @@ struct WindowOptions {
   std::string modulePath;  // empty: the applet linked into this program
   std::string dataDir;
   std::string logFile;
-  std::string shotDir = ".";  // where F12 writes its screenshots
+  std::string shotDir = ".";  // where F12 writes its screenshots, F9 its recordings
   bool verbose = false;       // the applet's log lines on the terminal
   bool help = false;          // print the usage, open nothing
   bool version = false;       // print the version, open nothing

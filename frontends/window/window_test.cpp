@@ -29,6 +29,7 @@
 #include "frontends/window/keypad.h"
 #include "frontends/window/window_layout.h"
 #include "host/handset.h"
+#include "tests/recording/apng_reader.h"
 
 extern char** environ;
 
@@ -672,6 +673,7 @@ TEST(WindowKeys, TheWindowsOwnKeysComeBeforeTheHandsets) {
   const Case cases[] = {
       {SDLK_F12, 0, WindowCommand::kScreenshot},    {SDLK_F12, KMOD_LSHIFT, WindowCommand::kWindowShot},
       {SDLK_F11, 0, WindowCommand::kFullscreen},    {SDLK_F3, 0, WindowCommand::kOverlay},
+      {SDLK_F9, 0, WindowCommand::kRecord},
       {SDLK_EQUALS, KMOD_LCTRL, WindowCommand::kZoomIn},
       {SDLK_KP_PLUS, KMOD_RCTRL, WindowCommand::kZoomIn},
       {SDLK_MINUS, KMOD_LCTRL, WindowCommand::kZoomOut},
@@ -707,3 +709,61 @@ TEST(FrameMeter, CountsFramesPerSecondAndAveragesTheirTime) {
 
 }  // namespace
 
+namespace {
+
+// F9 starts and stops a recording; one still running when the window
+// closes is finished then. The real clock decides how many frames there
+// are, so only the file's validity, its size and its timing are checked.
+TEST_F(WindowTest, F9RecordsTheScreenAndClosingFinishesTheRecording) {
+  Png shot;
+  ASSERT_TRUE(waitForScreen([&](const Png& p) { return p.rgb == refs_.mainMenu.rgb; }, shot))
+      << "the main menu never showed";
+  const auto waitForError = [&](const std::string& text) {
+    for (int attempt = 0; attempt < 40; ++attempt) {
+      if (readFile(dir_ / "window.out.err").find(text) != std::string::npos) return true;
+      pause(100);
+    }
+    return false;
+  };
+  const fs::path first = dir_ / "shots" / "quandrix-rec-001.png";
+  const fs::path second = dir_ / "shots" / "quandrix-rec-002.png";
+
+  // The title names the recording, so windows are found by its start.
+  xdotool("search --name '^Quandrix' key --window %1 F9");
+  ASSERT_TRUE(waitForError("quandrix: recording " + first.string() + " (F9 stops)"))
+      << readFile(dir_ / "window.out.err");
+  EXPECT_EQ(std::system("xdotool search --name '^Quandrix - recording quandrix-rec-001.png$' "
+                        ">/dev/null"),
+            0);
+  xdotool("search --name '^Quandrix' key --window %1 Return");
+  ASSERT_TRUE(waitForScreen([&](const Png& p) { return samePanel(p, refs_.transformMenu); }, shot));
+  xdotool("search --name '^Quandrix' key --window %1 F9");
+  ASSERT_TRUE(waitForError("quandrix: recorded " + first.string()))
+      << readFile(dir_ / "window.out.err");
+  EXPECT_EQ(std::system("xdotool search --name '^Quandrix$' >/dev/null"), 0);
+
+  xdotool("search --name '^Quandrix' key --window %1 F9");
+  ASSERT_TRUE(waitForError("quandrix: recording " + second.string()));
+  ASSERT_EQ(kill(window_, SIGTERM), 0);
+  EXPECT_EQ(waitExit(window_), 0) << readFile(dir_ / "window.out.err");
+  window_ = -1;
+  EXPECT_NE(readFile(dir_ / "window.out.err").find("quandrix: recorded " + second.string()),
+            std::string::npos);
+
+  for (const fs::path& path : {first, second}) {
+    std::string why;
+    const auto a = apng_test::readApng(path, &why);
+    ASSERT_TRUE(a.has_value()) << path << ": " << why;
+    EXPECT_EQ(a->width, refs_.mainMenu.width);
+    EXPECT_EQ(a->height, refs_.mainMenu.height);
+    EXPECT_GE(a->frames.size(), 1u);
+  }
+  // The first recording began on the main menu and saw the Transform menu.
+  std::string why;
+  const auto a = apng_test::readApng(first, &why);
+  ASSERT_TRUE(a.has_value());
+  EXPECT_EQ(a->frames.front().canvas, refs_.mainMenu.rgb);
+  EXPECT_GT(a->frames.size(), 1u);
+}
+
+}  // namespace
