@@ -13,6 +13,9 @@
 #include "frontends/tour/screen_size.h"
 #include "frontends/tour/tour_options.h"
 #include "frontends/tour/tour_walk.h"
+#include "frontends/viewer/view_command.h"
+#include "frontends/viewer/view_folder.h"
+#include "frontends/viewer/viewed_model.h"
 #include "host/handset.h"
 
 namespace frontends {
@@ -183,6 +186,55 @@ bool walkDemo(const TourOptions& options, const std::string& logFile, TourRecord
   return ok;
 }
 
+// The data folder the handsets of the tour read: the option's, else the
+// build's.
+std::string tourDataDir(const TourOptions& options) {
+  return options.dataDir.empty() ? std::string(QUANDRIX_DEFAULT_DATA_DIR) : options.dataDir;
+}
+
+// The model viewer, the second applet module the host runs, on the demo's
+// ladybug: framed on load, then turned a little so that it shows in depth.
+bool shootViewer(const TourOptions& options, const std::string& logFile, TourRecorder& recorder) {
+  const std::string dataDir = tourDataDir(options);
+  engine::ModelContent content;
+  std::string error, warnings;
+  viewer::ViewFolder folder;
+  if (!viewer::readViewedModel(dataDir + "/ladybug.vxm", &content, &error, &warnings) ||
+      !folder.create(&error) || !folder.writeModel(content, "ladybug.vxm", &error)) {
+    std::fprintf(stderr, "quandrix tour: the viewer's model: %s\n", error.c_str());
+    return false;
+  }
+  folder.copyTextures(dataDir);
+  host::HandsetOptions viewed = handsetOptions(options, logFile);
+  viewed.dataDir = folder.path();
+  host::Handset handset(viewed);
+  const std::string module = dataDir + "/quandrix_viewer.so";
+  int status = handset.loadModule(module);
+  if (status == 0) {
+    status = handset.createApplet(viewer::kViewerAppletClass);
+    if (status != 0) handset.unloadModule();
+  }
+  if (status != 0) {
+    std::fprintf(stderr, "quandrix tour: can't run the viewer module %s (status %d)\n",
+                 module.c_str(), status);
+    return false;
+  }
+  bool ok = handset.sendEvent(EVT_APP_START);
+  if (!ok) std::fprintf(stderr, "quandrix tour: the viewer did not start (see %s)\n", logFile.c_str());
+  if (ok) {
+    handset.advance(300);
+    for (std::uint16_t key : {AVK_LEFT, AVK_LEFT, AVK_LEFT, AVK_UP, AVK_UP}) {
+      handset.pressKey(key);
+      handset.advance(20);
+    }
+    handset.advance(200);
+    ok = recorder.shot(handset, "viewer", "quandrix view ladybug.vxm");
+    handset.sendEvent(EVT_APP_STOP);
+  }
+  closeApplet(handset);
+  return ok;
+}
+
 }  // namespace
 
 int RunTour(int argc, char** argv) {
@@ -212,6 +264,7 @@ int RunTour(int argc, char** argv) {
   TourRecorder recorder(out);
   if (!shootIntro(options, (out / "intro.log").string(), recorder)) return 1;
   if (!walkDemo(options, logFile, recorder)) return 1;
+  if (!shootViewer(options, (out / "viewer.log").string(), recorder)) return 1;
 
   Picture sheet = makeContactSheet("Quandrix - the tour", recorder.screens());
   std::string sheetPath = (out / "contact-sheet.png").string();

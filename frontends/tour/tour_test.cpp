@@ -51,6 +51,7 @@ const char* const kExpected[] = {
     "17-lighting-menu.png", "18-light.png", "19-light-help.png", "20-material.png",
     "21-material-help.png", "22-textures-menu.png", "23-texture.png", "24-texture-help.png",
     "25-blending.png", "26-blending-help.png", "27-perspective.png", "28-perspective-help.png",
+    "29-viewer.png",
 };
 
 class TourTest : public ::testing::Test {
@@ -97,6 +98,25 @@ TEST_F(TourTest, EveryScreenIsADifferentPicture) {
       EXPECT_NE(shots[i].rgb, shots[j].rgb) << kExpected[i] << " equals " << kExpected[j];
     }
   }
+}
+
+// The last screen is the viewer module's: the ladybug's red shell fills the
+// middle of its dark background.
+TEST_F(TourTest, TheViewerScreenShowsTheLadybugFramedInTheMiddle) {
+  ASSERT_EQ(status_, 0);
+  Png png;
+  ASSERT_TRUE(readPng(dir_ / "out" / "29-viewer.png", png));
+  int redInside = 0, redAtTheEdge = 0;
+  for (int y = 0; y < png.height; ++y) {
+    for (int x = 0; x < png.width; ++x) {
+      const std::uint8_t* p = &png.rgb[(static_cast<std::size_t>(y) * png.width + x) * 3];
+      if (p[0] <= 80 || p[0] <= 2 * p[1] || p[0] <= 2 * p[2]) continue;
+      const bool middle = x >= 44 && x < 132 && y >= 52 && y < 156;
+      ++(middle ? redInside : redAtTheEdge);
+    }
+  }
+  EXPECT_GT(redInside, 88 * 104 / 10);
+  EXPECT_EQ(redAtTheEdge, 0);
 }
 
 TEST_F(TourTest, ContactSheetHoldsEveryScreen) {
