@@ -105,4 +105,54 @@ template <int kFrac, bool kInRange = false>
   return s;
 }
 
+// perspectiveSegment<kFrac, true>'s segment, found with fewer divisions:
+// a try of more than `likely` pixels (the caller's guess, such as the last
+// segment's length) is first tested for a failure that needs no division.
+// With q0 the start's quotient and D = n1 - q0 w1 at the try's end,
+// |du| > |D| / w1 - 1, so (|D| - w1) dw >= 4 kChordError wmin w1 proves that
+// the chord test fails. Inside the triangle 1/Z < 2^29 and |q0| < 2^31, so D
+// fits 64 bits and the products 128.
+template <int kFrac>
+[[gnu::always_inline]] inline PerspectiveSegment perspectiveSegmentInRange(const PerspectivePlanes& p,
+                                                                           std::int64_t remaining,
+                                                                           std::int64_t likely) {
+  const std::int64_t w0 = p.wn >> kFrac;
+  const std::int64_t qu = p.uz / w0, qv = p.vz / w0;
+  PerspectiveSegment s;
+  s.u = p.u0 + qu;
+  s.v = p.v0 + qv;
+  s.uStep = s.vStep = 0;
+  std::int64_t last = (remaining < kLongestSegment ? remaining : kLongestSegment) - 1;
+  while (last > 0) {
+    const std::int64_t w1 = (p.wn + p.wnStep * last) >> kFrac;
+    const std::int64_t nu = p.uz + p.uzStep * last, nv = p.vz + p.vzStep * last;
+    const std::uint64_t dw = static_cast<std::uint64_t>(w1 > w0 ? w1 - w0 : w0 - w1);
+    const std::uint64_t wmin = static_cast<std::uint64_t>(w1 < w0 ? w1 : w0);
+    if (last >= likely && last > 1) {
+      const std::int64_t du = nu - qu * w1, dv = nv - qv * w1;
+      const std::uint64_t au = static_cast<std::uint64_t>(du < 0 ? -du : du);
+      const std::uint64_t av = static_cast<std::uint64_t>(dv < 0 ? -dv : dv);
+      const std::uint64_t a = au > av ? au : av;
+      const std::uint64_t w1u = static_cast<std::uint64_t>(w1);
+      static_assert(4 * kChordError == 1 << 13);
+      if (a > w1u && static_cast<unsigned __int128>(a - w1u) * dw >=
+                         static_cast<unsigned __int128>(wmin * w1u) << 13) {
+        last /= 2;
+        continue;
+      }
+    }
+    const std::int64_t du = nu / w1 - qu, dv = nv / w1 - qv;
+    const std::uint64_t au = static_cast<std::uint64_t>(du < 0 ? -du : du);
+    const std::uint64_t av = static_cast<std::uint64_t>(dv < 0 ? -dv : dv);
+    if (last == 1 || (au > av ? au : av) * dw <= static_cast<std::uint64_t>(4 * kChordError) * wmin) {
+      s.uStep = du / last;
+      s.vStep = dv / last;
+      break;
+    }
+    last /= 2;
+  }
+  s.length = last + 1;
+  return s;
+}
+
 }  // namespace engine

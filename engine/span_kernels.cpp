@@ -205,14 +205,24 @@ std::int32_t TexturedRunPixels(TexturedRun& p) {
     HWY_ALIGN std::uint32_t ub[kBuffer];
     HWY_ALIGN std::uint32_t vb[kBuffer];
     std::int32_t filled = 0;  // pixels i .. i + filled - 1 are in the buffer
+    // Segments change length slowly along a run: longer tries than the
+    // last segment are likely to fail.
+    std::int64_t likely = kLongestSegment;
     const bool inRange =
         perspectiveInRange<kPerspectiveFrac>({p.uz, p.vz, p.wn, p.uzS, p.vzS, p.wnS, p.u0, p.v0}, p.count);
     while (i < p.count) {
       while (filled < kChunk && i + filled < p.count) {
         const PerspectivePlanes planes{p.uz, p.vz, p.wn, p.uzS, p.vzS, p.wnS, p.u0, p.v0};
         const std::int64_t remaining = p.count - (i + filled);
-        const PerspectiveSegment seg = inRange ? perspectiveSegment<kPerspectiveFrac, true>(planes, remaining)
-                                               : perspectiveSegment<kPerspectiveFrac>(planes, remaining);
+        // After a segment of the longest length (a magnified texture) the
+        // next one is likely as long, and the plain search finds it with
+        // the fewest instructions.
+        const PerspectiveSegment seg =
+            !inRange ? perspectiveSegment<kPerspectiveFrac>(planes, remaining)
+            : likely >= kLongestSegment
+                ? perspectiveSegment<kPerspectiveFrac, true>(planes, remaining)
+                : perspectiveSegmentInRange<kPerspectiveFrac>(planes, remaining, likely);
+        likely = seg.length;
         const std::uint32_t suS = static_cast<std::uint32_t>(seg.uStep), svS = static_cast<std::uint32_t>(seg.vStep);
         V su = hn::Add(hn::Set(d, static_cast<std::uint32_t>(seg.u)), hn::Mul(k, hn::Set(d, suS)));
         V sv = hn::Add(hn::Set(d, static_cast<std::uint32_t>(seg.v)), hn::Mul(k, hn::Set(d, svS)));
