@@ -216,12 +216,13 @@ std::int32_t TexturedRunPixels(TexturedRun& p) {
         const std::int64_t remaining = p.count - (i + filled);
         // After a segment of the longest length (a magnified texture) the
         // next one is likely as long, and the plain search finds it with
-        // the fewest instructions.
+        // the fewest instructions. Blended runs keep the plain search: with
+        // their larger state the other one's registers spill (measured).
         const PerspectiveSegment seg =
-            !inRange ? perspectiveSegment<kPerspectiveFrac>(planes, remaining)
-            : likely >= kLongestSegment
-                ? perspectiveSegment<kPerspectiveFrac, true>(planes, remaining)
-                : perspectiveSegmentInRange<kPerspectiveFrac>(planes, remaining, likely);
+            (!kBlend && inRange && likely < kLongestSegment)
+                ? perspectiveSegmentInRange<kPerspectiveFrac>(planes, remaining, likely)
+            : inRange ? perspectiveSegment<kPerspectiveFrac, true>(planes, remaining)
+                      : perspectiveSegment<kPerspectiveFrac>(planes, remaining);
         likely = seg.length;
         const std::uint32_t suS = static_cast<std::uint32_t>(seg.uStep), svS = static_cast<std::uint32_t>(seg.vStep);
         V su = hn::Add(hn::Set(d, static_cast<std::uint32_t>(seg.u)), hn::Mul(k, hn::Set(d, suS)));
