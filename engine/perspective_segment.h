@@ -64,8 +64,9 @@ inline bool perspectiveInRange(const PerspectivePlanes& p, std::int64_t count) {
 // The segment that starts at the planes' pixel, at most `remaining` pixels.
 // Both ends lie inside the triangle, where 1/Z is positive. kInRange: the
 // planes are perspectiveInRange over these pixels (the same segment,
-// without the tests).
-template <int kFrac, bool kInRange = false>
+// without the tests). kLongestByProduct: a segment of the longest length
+// divides its steps by a constant (fewer cycles, a few more instructions).
+template <int kFrac, bool kInRange = false, bool kLongestByProduct = false>
 [[gnu::always_inline]] inline PerspectiveSegment perspectiveSegment(const PerspectivePlanes& p,
                                                                     std::int64_t remaining) {
   auto coord = [](std::int64_t numer, std::int64_t wn, std::int32_t origin) -> std::int64_t {
@@ -95,8 +96,15 @@ template <int kFrac, bool kInRange = false>
     const std::uint64_t dw = static_cast<std::uint64_t>(w1 > w0 ? w1 - w0 : w0 - w1);
     const std::uint64_t wmin = static_cast<std::uint64_t>(w1 < w0 ? w1 : w0);
     if (last == 1 || (au > av ? au : av) * dw <= static_cast<std::uint64_t>(4 * kChordError) * wmin) {
-      s.uStep = du / last;
-      s.vStep = dv / last;
+      if (kLongestByProduct && last == kLongestSegment - 1) {
+        // The common segment of a magnified texture: a constant divisor,
+        // which the compiler divides by with a product.
+        s.uStep = du / (kLongestSegment - 1);
+        s.vStep = dv / (kLongestSegment - 1);
+      } else {
+        s.uStep = du / last;
+        s.vStep = dv / last;
+      }
       break;
     }
     last /= 2;  // halves the chord's error about fourfold

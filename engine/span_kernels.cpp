@@ -216,12 +216,13 @@ std::int32_t TexturedRunPixels(TexturedRun& p) {
         const std::int64_t remaining = p.count - (i + filled);
         // After a segment of the longest length (a magnified texture) the
         // next one is likely as long, and the plain search finds it with
-        // the fewest instructions. Blended runs keep the plain search: with
-        // their larger state the other one's registers spill (measured).
+        // the fewest instructions. Blended runs keep the plain search with
+        // its divisions: with their larger state the other search and the
+        // products cost them more instructions (measured at 1280 x 720).
         const PerspectiveSegment seg =
             (!kBlend && inRange && likely < kLongestSegment)
                 ? perspectiveSegmentInRange<kPerspectiveFrac>(planes, remaining, likely)
-            : inRange ? perspectiveSegment<kPerspectiveFrac, true>(planes, remaining)
+            : inRange ? perspectiveSegment<kPerspectiveFrac, true, !kBlend>(planes, remaining)
                       : perspectiveSegment<kPerspectiveFrac>(planes, remaining);
         likely = seg.length;
         const std::uint32_t suS = static_cast<std::uint32_t>(seg.uStep), svS = static_cast<std::uint32_t>(seg.vStep);
