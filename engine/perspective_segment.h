@@ -31,6 +31,22 @@ struct PerspectiveSegment {
   std::int64_t length;  // pixels, at least 1
 };
 
+// numer / den for 0 < den < 2^31 and a quotient known to fit int32: the
+// 32-bit division, which here takes two thirds of the 64-bit one's time.
+[[gnu::always_inline]] inline std::int64_t divideToInt32(std::int64_t numer, std::int64_t den) {
+#if defined(__GNUC__) && defined(__x86_64__)
+  std::int32_t q, r;
+  asm("idivl %4"
+      : "=a"(q), "=d"(r)
+      : "a"(static_cast<std::uint32_t>(numer)), "d"(static_cast<std::uint32_t>(static_cast<std::uint64_t>(numer) >> 32)),
+        "r"(static_cast<std::int32_t>(den))
+      : "cc");
+  return q;
+#else
+  return numer / den;
+#endif
+}
+
 template <int kFrac>
 [[gnu::always_inline]] inline std::int32_t perspectiveCoord(std::int64_t numer, std::int64_t wn,
                                                             std::int32_t origin) {
@@ -39,17 +55,17 @@ template <int kFrac>
   return clampToInt32(origin + numer / den);
 }
 
-// Whether pixels 0 .. count-1 of the planes all have 1/Z above zero (after
-// the shift) and coordinates inside int32, so perspectiveCoord neither
-// tests nor clamps there. Along the pixels the numerators and 1/Z are
+// Whether pixels 0 .. count-1 of the planes all have 1/Z above zero and
+// under 2^31 (after the shift) and coordinates inside int32, so
+// perspectiveCoord neither tests nor clamps there and divideToInt32 divides. Along the pixels the numerators and 1/Z are
 // linear, so |numer| is largest and 1/Z smallest at an end: the ends bound
 // every quotient between them.
 template <int kFrac>
 inline bool perspectiveInRange(const PerspectivePlanes& p, std::int64_t count) {
   const std::int64_t last = count - 1;
   const std::int64_t w0 = p.wn >> kFrac, w1 = (p.wn + p.wnStep * last) >> kFrac;
-  const std::int64_t wmin = w0 < w1 ? w0 : w1;
-  if (wmin <= 0) return false;
+  const std::int64_t wmin = w0 < w1 ? w0 : w1, wmax = w0 < w1 ? w1 : w0;
+  if (wmin <= 0 || wmax > INT32_MAX) return false;
   auto fits = [&](std::int64_t n0, std::int64_t step, std::int32_t origin) {
     const std::int64_t n1 = n0 + step * last;
     const std::uint64_t a0 = n0 < 0 ? 0 - static_cast<std::uint64_t>(n0) : static_cast<std::uint64_t>(n0);
@@ -71,7 +87,7 @@ template <int kFrac, bool kInRange = false, bool kLongestByProduct = false>
                                                                     std::int64_t remaining) {
   auto coord = [](std::int64_t numer, std::int64_t wn, std::int32_t origin) -> std::int64_t {
     if constexpr (kInRange) {
-      return origin + numer / (wn >> kFrac);
+      return origin + divideToInt32(numer, wn >> kFrac);
     } else {
       return perspectiveCoord<kFrac>(numer, wn, origin);
     }
@@ -141,7 +157,7 @@ template <int kFrac>
                                                                            std::int64_t remaining,
                                                                            std::int64_t likely) {
   const std::int64_t w0 = p.wn >> kFrac;
-  const std::int64_t qu = p.uz / w0, qv = p.vz / w0;
+  const std::int64_t qu = divideToInt32(p.uz, w0), qv = divideToInt32(p.vz, w0);
   PerspectiveSegment s;
   s.u = p.u0 + qu;
   s.v = p.v0 + qv;
@@ -165,7 +181,7 @@ template <int kFrac>
         continue;
       }
     }
-    const std::int64_t du = nu / w1 - qu, dv = nv / w1 - qv;
+    const std::int64_t du = divideToInt32(nu, w1) - qu, dv = divideToInt32(nv, w1) - qv;
     const std::uint64_t au = static_cast<std::uint64_t>(du < 0 ? -du : du);
     const std::uint64_t av = static_cast<std::uint64_t>(dv < 0 ? -dv : dv);
     if (last == 1 || (au > av ? au : av) * dw <= static_cast<std::uint64_t>(4 * kChordError) * wmin) {
