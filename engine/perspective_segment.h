@@ -31,6 +31,22 @@ struct PerspectiveSegment {
   std::int64_t length;  // pixels, at least 1
 };
 
+// numer / den for 0 < den < 2^31 and a quotient known to fit int32: the
+// 32-bit division, which here takes two thirds of the 64-bit one's time.
+[[gnu::always_inline]] inline std::int64_t divideToInt32(std::int64_t numer, std::int64_t den) {
+#if defined(__GNUC__) && defined(__x86_64__)
+  std::int32_t q, r;
+  asm("idivl %4"
+      : "=a"(q), "=d"(r)
+      : "a"(static_cast<std::uint32_t>(numer)), "d"(static_cast<std::uint32_t>(static_cast<std::uint64_t>(numer) >> 32)),
+        "r"(static_cast<std::int32_t>(den))
+      : "cc");
+  return q;
+#else
+  return numer / den;
+#endif
+}
+
 template <int kFrac>
 [[gnu::always_inline]] inline std::int32_t perspectiveCoord(std::int64_t numer, std::int64_t wn,
                                                             std::int32_t origin) {
@@ -39,17 +55,17 @@ template <int kFrac>
   return clampToInt32(origin + numer / den);
 }
 
-// Whether pixels 0 .. count-1 of the planes all have 1/Z above zero (after
-// the shift) and coordinates inside int32, so perspectiveCoord neither
-// tests nor clamps there. Along the pixels the numerators and 1/Z are
+// Whether pixels 0 .. count-1 of the planes all have 1/Z above zero and
+// under 2^31 (after the shift) and coordinates inside int32, so
+// perspectiveCoord neither tests nor clamps there and divideToInt32 divides. Along the pixels the numerators and 1/Z are
 // linear, so |numer| is largest and 1/Z smallest at an end: the ends bound
 // every quotient between them.
 template <int kFrac>
 inline bool perspectiveInRange(const PerspectivePlanes& p, std::int64_t count) {
   const std::int64_t last = count - 1;
   const std::int64_t w0 = p.wn >> kFrac, w1 = (p.wn + p.wnStep * last) >> kFrac;
-  const std::int64_t wmin = w0 < w1 ? w0 : w1;
-  if (wmin <= 0) return false;
+  const std::int64_t wmin = w0 < w1 ? w0 : w1, wmax = w0 < w1 ? w1 : w0;
+  if (wmin <= 0 || wmax > INT32_MAX) return false;
   auto fits = [&](std::int64_t n0, std::int64_t step, std::int32_t origin) {
     const std::int64_t n1 = n0 + step * last;
     const std::uint64_t a0 = n0 < 0 ? 0 - static_cast<std::uint64_t>(n0) : static_cast<std::uint64_t>(n0);
@@ -64,13 +80,14 @@ inline bool perspectiveInRange(const PerspectivePlanes& p, std::int64_t count) {
 // The segment that starts at the planes' pixel, at most `remaining` pixels.
 // Both ends lie inside the triangle, where 1/Z is positive. kInRange: the
 // planes are perspectiveInRange over these pixels (the same segment,
-// without the tests).
-template <int kFrac, bool kInRange = false>
+// without the tests). kLongestByProduct: a segment of the longest length
+// divides its steps by a constant (fewer cycles, a few more instructions).
+template <int kFrac, bool kInRange = false, bool kLongestByProduct = false>
 [[gnu::always_inline]] inline PerspectiveSegment perspectiveSegment(const PerspectivePlanes& p,
                                                                     std::int64_t remaining) {
   auto coord = [](std::int64_t numer, std::int64_t wn, std::int32_t origin) -> std::int64_t {
     if constexpr (kInRange) {
-      return origin + numer / (wn >> kFrac);
+      return origin + divideToInt32(numer, wn >> kFrac);
     } else {
       return perspectiveCoord<kFrac>(numer, wn, origin);
     }
@@ -95,11 +112,84 @@ template <int kFrac, bool kInRange = false>
     const std::uint64_t dw = static_cast<std::uint64_t>(w1 > w0 ? w1 - w0 : w0 - w1);
     const std::uint64_t wmin = static_cast<std::uint64_t>(w1 < w0 ? w1 : w0);
     if (last == 1 || (au > av ? au : av) * dw <= static_cast<std::uint64_t>(4 * kChordError) * wmin) {
-      s.uStep = du / last;
-      s.vStep = dv / last;
+      if (kLongestByProduct && last == kLongestSegment - 1) {
+        // The common segment of a magnified texture: a constant divisor,
+        // which the compiler divides by with a product.
+        s.uStep = du / (kLongestSegment - 1);
+        s.vStep = dv / (kLongestSegment - 1);
+      } else {
+        s.uStep = du / last;
+        s.vStep = dv / last;
+      }
       break;
     }
     last /= 2;  // halves the chord's error about fourfold
+  }
+  s.length = last + 1;
+  return s;
+}
+
+// trunc(x / d) for |x| < 2^33 and 1 <= d <= 15, by a product: with
+// m = floor(2^37 / d) + 1 the product's error is under x / 2^37 < 1/16 of a
+// unit, less than 1/d, so the floor is the quotient's.
+inline std::int64_t divideBySegmentLength(std::int64_t x, std::int64_t d) {
+  static_assert(kLongestSegment <= 16, "the reciprocals cover segments up to 16 pixels");
+  static constexpr std::uint64_t kReciprocal[16] = {
+      0,                              (1ull << 37) / 1 + 1,  (1ull << 37) / 2 + 1,  (1ull << 37) / 3 + 1,
+      (1ull << 37) / 4 + 1,  (1ull << 37) / 5 + 1,  (1ull << 37) / 6 + 1,  (1ull << 37) / 7 + 1,
+      (1ull << 37) / 8 + 1,  (1ull << 37) / 9 + 1,  (1ull << 37) / 10 + 1, (1ull << 37) / 11 + 1,
+      (1ull << 37) / 12 + 1, (1ull << 37) / 13 + 1, (1ull << 37) / 14 + 1, (1ull << 37) / 15 + 1};
+  const std::uint64_t a = static_cast<std::uint64_t>(x < 0 ? -x : x);
+  const std::int64_t q =
+      static_cast<std::int64_t>((static_cast<unsigned __int128>(a) * kReciprocal[d]) >> 37);
+  return x < 0 ? -q : q;
+}
+
+// perspectiveSegment<kFrac, true>'s segment, found with fewer divisions:
+// a try of more than `likely` pixels (the caller's guess, such as the last
+// segment's length) is first tested for a failure that needs no division.
+// With q0 the start's quotient and D = n1 - q0 w1 at the try's end,
+// |du| > |D| / w1 - 1, so (|D| - w1) dw >= 4 kChordError wmin w1 proves that
+// the chord test fails. Inside the triangle 1/Z < 2^29 and |q0| < 2^31, so D
+// fits 64 bits and the products 128. The steps are divided by products.
+template <int kFrac>
+[[gnu::always_inline]] inline PerspectiveSegment perspectiveSegmentInRange(const PerspectivePlanes& p,
+                                                                           std::int64_t remaining,
+                                                                           std::int64_t likely) {
+  const std::int64_t w0 = p.wn >> kFrac;
+  const std::int64_t qu = divideToInt32(p.uz, w0), qv = divideToInt32(p.vz, w0);
+  PerspectiveSegment s;
+  s.u = p.u0 + qu;
+  s.v = p.v0 + qv;
+  s.uStep = s.vStep = 0;
+  std::int64_t last = (remaining < kLongestSegment ? remaining : kLongestSegment) - 1;
+  while (last > 0) {
+    const std::int64_t w1 = (p.wn + p.wnStep * last) >> kFrac;
+    const std::int64_t nu = p.uz + p.uzStep * last, nv = p.vz + p.vzStep * last;
+    const std::uint64_t dw = static_cast<std::uint64_t>(w1 > w0 ? w1 - w0 : w0 - w1);
+    const std::uint64_t wmin = static_cast<std::uint64_t>(w1 < w0 ? w1 : w0);
+    if (last >= likely && last > 1) {
+      const std::int64_t du = nu - qu * w1, dv = nv - qv * w1;
+      const std::uint64_t au = static_cast<std::uint64_t>(du < 0 ? -du : du);
+      const std::uint64_t av = static_cast<std::uint64_t>(dv < 0 ? -dv : dv);
+      const std::uint64_t a = au > av ? au : av;
+      const std::uint64_t w1u = static_cast<std::uint64_t>(w1);
+      static_assert(4 * kChordError == 1 << 13);
+      if (a > w1u && static_cast<unsigned __int128>(a - w1u) * dw >=
+                         static_cast<unsigned __int128>(wmin * w1u) << 13) {
+        last /= 2;
+        continue;
+      }
+    }
+    const std::int64_t du = divideToInt32(nu, w1) - qu, dv = divideToInt32(nv, w1) - qv;
+    const std::uint64_t au = static_cast<std::uint64_t>(du < 0 ? -du : du);
+    const std::uint64_t av = static_cast<std::uint64_t>(dv < 0 ? -dv : dv);
+    if (last == 1 || (au > av ? au : av) * dw <= static_cast<std::uint64_t>(4 * kChordError) * wmin) {
+      s.uStep = divideBySegmentLength(du, last);
+      s.vStep = divideBySegmentLength(dv, last);
+      break;
+    }
+    last /= 2;
   }
   s.length = last + 1;
   return s;

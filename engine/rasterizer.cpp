@@ -69,6 +69,7 @@ template <Shading kShade, Texturing kTex, bool kBlend, bool kPersp, bool kMask, 
       run.w = w; run.wStep = wStep;
       if constexpr (kShade == Shading::kSmooth) {
         run.r = r; run.g = g; run.b = b; run.a = a; run.rS = rS; run.gS = gS; run.bS = bS; run.aS = aS;
+        run.coloursInRange = !kClamp;  // the span's ends were tested
       } else {
         run.r = fr << kFrac; run.g = fg << kFrac; run.b = fb << kFrac; run.a = fa << kFrac;
       }

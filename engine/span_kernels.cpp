@@ -76,8 +76,9 @@ HWY_INLINE hn::Vec<D> pack565(D d, hn::Vec<D> r, hn::Vec<D> g, hn::Vec<D> b) {
 }
 
 // kFlat: the colours do not step (flat shading), so their bytes are found
-// once for the run.
-template <bool kBlend, bool kReplace, bool kAffine, bool kPersp, bool kFlat = false>
+// once for the run. kInRange: the stepped colours stay within 0..255 along
+// the run (the caller found them so at both ends), so no lane clamps.
+template <bool kBlend, bool kReplace, bool kAffine, bool kPersp, bool kFlat = false, bool kInRange = false>
 std::int32_t TexturedRunPixels(TexturedRun& p) {
   const hn::ScalableTag<std::uint32_t> d;
   const hn::RebindToSigned<decltype(d)> di;
@@ -138,13 +139,17 @@ std::int32_t TexturedRunPixels(TexturedRun& p) {
       V outG = hn::And(hn::ShiftRight<8>(t), byte);
       V outB = hn::And(t, byte);
       V pixel;
-      if constexpr (kFlat && !kReplace) {
+      if constexpr ((kFlat || kInRange) && !kReplace) {
         // x c modulated as (x (257 c) + 257 * 128) >> 16, which equals
         // mulByte's two roundings; opaque, the 565 fields are cut from the
         // sums directly.
-        const V sumR = hn::Add(hn::Mul(outR, flatR257), bias257);
-        const V sumG = hn::Add(hn::Mul(outG, flatG257), bias257);
-        const V sumB = hn::Add(hn::Mul(outB, flatB257), bias257);
+        const V k257 = hn::Set(d, 257u);
+        const V r257 = kFlat ? flatR257 : hn::Mul(hn::ShiftRight<16>(r), k257);
+        const V g257 = kFlat ? flatG257 : hn::Mul(hn::ShiftRight<16>(g), k257);
+        const V b257 = kFlat ? flatB257 : hn::Mul(hn::ShiftRight<16>(b), k257);
+        const V sumR = hn::Add(hn::Mul(outR, r257), bias257);
+        const V sumG = hn::Add(hn::Mul(outG, g257), bias257);
+        const V sumB = hn::Add(hn::Mul(outB, b257), bias257);
         if constexpr (kBlend) {
           outR = hn::ShiftRight<16>(sumR);
           outG = hn::ShiftRight<16>(sumG);
@@ -161,7 +166,7 @@ std::int32_t TexturedRunPixels(TexturedRun& p) {
       }
       const V oldPixel = hn::PromoteTo(d, hn::LoadU(d16, dstAt));
       if constexpr (kBlend) {
-        const V ca = kFlat ? flatA : toByte(d, a);
+        const V ca = kFlat ? flatA : kInRange ? hn::ShiftRight<16>(a) : toByte(d, a);
         const V ia = hn::Sub(byte, ca);
         const V dr5 = hn::And(hn::ShiftRight<11>(oldPixel), hn::Set(d, 31u));
         const V dg6 = hn::And(hn::ShiftRight<5>(oldPixel), hn::Set(d, 63u));
@@ -173,7 +178,7 @@ std::int32_t TexturedRunPixels(TexturedRun& p) {
         outG = div255(hn::Add(hn::Mul(ca, outG), hn::Mul(ia, dg)));
         outB = div255(hn::Add(hn::Mul(ca, outB), hn::Mul(ia, db)));
       }
-      if constexpr (!kFlat || kReplace || kBlend) {
+      if constexpr (!(kFlat || kInRange) || kReplace || kBlend) {
         pixel = pack565(d, outR, outG, outB);
       }
       const V out = hn::IfThenElse(keep, oldPixel, pixel);
@@ -205,14 +210,26 @@ std::int32_t TexturedRunPixels(TexturedRun& p) {
     HWY_ALIGN std::uint32_t ub[kBuffer];
     HWY_ALIGN std::uint32_t vb[kBuffer];
     std::int32_t filled = 0;  // pixels i .. i + filled - 1 are in the buffer
+    // Segments change length slowly along a run: longer tries than the
+    // last segment are likely to fail.
+    std::int64_t likely = kLongestSegment;
     const bool inRange =
         perspectiveInRange<kPerspectiveFrac>({p.uz, p.vz, p.wn, p.uzS, p.vzS, p.wnS, p.u0, p.v0}, p.count);
     while (i < p.count) {
       while (filled < kChunk && i + filled < p.count) {
         const PerspectivePlanes planes{p.uz, p.vz, p.wn, p.uzS, p.vzS, p.wnS, p.u0, p.v0};
         const std::int64_t remaining = p.count - (i + filled);
-        const PerspectiveSegment seg = inRange ? perspectiveSegment<kPerspectiveFrac, true>(planes, remaining)
-                                               : perspectiveSegment<kPerspectiveFrac>(planes, remaining);
+        // After a segment of the longest length (a magnified texture) the
+        // next one is likely as long, and the plain search finds it with
+        // the fewest instructions. Blended runs keep the plain search with
+        // its divisions: with their larger state the other search and the
+        // products cost them more instructions (measured at 1280 x 720).
+        const PerspectiveSegment seg =
+            (!kBlend && inRange && likely < kLongestSegment)
+                ? perspectiveSegmentInRange<kPerspectiveFrac>(planes, remaining, likely)
+            : inRange ? perspectiveSegment<kPerspectiveFrac, true, !kBlend>(planes, remaining)
+                      : perspectiveSegment<kPerspectiveFrac>(planes, remaining);
+        likely = seg.length;
         const std::uint32_t suS = static_cast<std::uint32_t>(seg.uStep), svS = static_cast<std::uint32_t>(seg.vStep);
         V su = hn::Add(hn::Set(d, static_cast<std::uint32_t>(seg.u)), hn::Mul(k, hn::Set(d, suS)));
         V sv = hn::Add(hn::Set(d, static_cast<std::uint32_t>(seg.v)), hn::Mul(k, hn::Set(d, svS)));
@@ -293,6 +310,10 @@ std::int32_t DrawTexturedRun(TexturedRun& run, RunKind kind, bool blend, bool pe
       TexturedRunPixels<true, false, false, true, true>, TexturedRunPixels<true, true, false, true, true>};
   if (perspective && (run.rS | run.gS | run.bS | run.aS) == 0) {
     return kFlatPerspectiveFns[(blend ? 2 : 0) + (kind == RunKind::kReplace ? 1 : 0)](run);
+  }
+  if (perspective && run.coloursInRange && kind == RunKind::kModulate) {
+    return blend ? TexturedRunPixels<true, false, false, true, false, true>(run)
+                 : TexturedRunPixels<false, false, false, true, false, true>(run);
   }
   return kFns[(blend ? 4 : 0) + (kind == RunKind::kReplace ? 2 : 0) + (perspective ? 1 : 0)](run);
 }

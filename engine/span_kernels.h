@@ -15,6 +15,7 @@ struct TexturedRun {
   std::int32_t count;
   std::int64_t w, wStep;  // depth plane, 16 extra fraction bits
   std::uint32_t r, g, b, a, rS, gS, bS, aS;  // bytes with 16 fraction bits
+  bool coloursInRange;  // within 0..255 at both ends of the run, so all along
   // Affine: texture coordinates in 16.16 texels, stepped in 32 bits, and
   // 16 more fraction bits uf, vf and their steps.
   std::uint32_t u, v, uS, vS;
