@@ -1,5 +1,6 @@
 #include "host/bitmap_object.h"
 
+#include "host/bitmap_recycler.h"
 #include "host/resource_file.h"
 
 namespace host {
@@ -26,7 +27,8 @@ BitmapObject::BitmapObject(LiveObjects& live, int width, int height)
       pitch_(width * 2),
       pixels_(static_cast<std::size_t>(width) * height * 2) {}
 
-BitmapObject::BitmapObject(LiveObjects& live, const ResourceBitmap& image)
+BitmapObject::BitmapObject(LiveObjects& live, const ResourceBitmap& image,
+                           BitmapRecycler* recycler)
     : IBitmap{&kVtbl},
       HostObject(live, "IBitmap"),
       width_(image.width),
@@ -35,10 +37,37 @@ BitmapObject::BitmapObject(LiveObjects& live, const ResourceBitmap& image)
       pitch_(image.format == BITMAP_FORMAT_RGB565 ? image.width * 2 : image.width),
       pixels_(image.pixels),
       palette_(image.palette),
-      resourceId_(image.id) {}
+      resourceId_(image.id),
+      recycler_(recycler) {}
 
 BitmapObject::~BitmapObject() {
   if (weakSlot_ != nullptr && *weakSlot_ == this) *weakSlot_ = nullptr;
+}
+
+void BitmapObject::lastReleased() {
+  if (recycler_ == nullptr) {
+    delete this;
+    return;
+  }
+  leaveLiveCount();
+  recycler_->keep(this);
+}
+
+bool BitmapObject::canHold(const ResourceBitmap& image) const {
+  return recycler_ != nullptr && format_ == image.format &&
+         pixels_.capacity() >= image.pixels.size() &&
+         palette_.capacity() >= image.palette.size();
+}
+
+void BitmapObject::reload(const ResourceBitmap& image) {
+  width_ = image.width;
+  height_ = image.height;
+  format_ = image.format;
+  pitch_ = image.format == BITMAP_FORMAT_RGB565 ? image.width * 2 : image.width;
+  pixels_.assign(image.pixels.begin(), image.pixels.end());  // within capacity: no allocation
+  palette_.assign(image.palette.begin(), image.palette.end());
+  resourceId_ = image.id;
+  rejoinLiveCount();
 }
 
 BitmapObject* BitmapObject::from(IBitmap* bitmap) {

@@ -78,8 +78,9 @@ BitmapObject* HostContext::loadBitmap(const char* file, uint16 id) {
     logf("host: %s bitmap %u is malformed", file, id);
     return nullptr;
   }
+  if (BitmapObject* reused = recycledBitmaps.reuse(*image)) return reused;
   try {
-    return new BitmapObject(live, *image);
+    return new BitmapObject(live, *image, &recycledBitmaps);
   } catch (...) {
     return nullptr;
   }

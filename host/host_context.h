@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "host/bitmap_recycler.h"
 #include "host/class_registry.h"
 #include "host/clock.h"
 #include "host/debug_log.h"
@@ -28,6 +29,8 @@ struct HostContext {
   EventLoop loop;
   FaultTable faults;
   LiveObjects live;
+  // Released resource bitmaps for reuse; gone before the live count.
+  BitmapRecycler recycledBitmaps;
   ResourceStore resources;
   ClassRegistry classes;
   std::uint64_t framesStarted = 0;

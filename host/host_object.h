@@ -14,7 +14,9 @@ class HostObject {
   HostObject(LiveObjects& live, const char* kind) : live_(live), kind_(kind) {
     live_.created(kind_);
   }
-  virtual ~HostObject() { live_.released(kind_); }
+  virtual ~HostObject() {
+    if (counted_) live_.released(kind_);
+  }
   HostObject(const HostObject&) = delete;
   HostObject& operator=(const HostObject&) = delete;
 
@@ -22,15 +24,32 @@ class HostObject {
   std::uint32_t release() {
     if (refs_ == 0) return 0;
     if (--refs_ > 0) return refs_;
-    delete this;
+    lastReleased();
     return 0;
   }
   std::uint32_t refs() const { return refs_; }
+
+ protected:
+  // The last reference is gone: the object goes, unless its class keeps it
+  // for reuse.
+  virtual void lastReleased() { delete this; }
+  // A kept object is not live until it is handed out again, with one
+  // reference.
+  void leaveLiveCount() {
+    if (counted_) live_.released(kind_);
+    counted_ = false;
+  }
+  void rejoinLiveCount() {
+    if (!counted_) live_.created(kind_);
+    counted_ = true;
+    refs_ = 1;
+  }
 
  private:
   LiveObjects& live_;
   const char* kind_;
   std::uint32_t refs_ = 1;
+  bool counted_ = true;
 };
 
 // The AddRef and Release entries of an interface whose object class is T.

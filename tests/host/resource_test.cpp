@@ -2,6 +2,8 @@
 // file name rules and a damaged file.
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <vector>
 
 #include "tests/host/host_fixture.h"
 
@@ -47,6 +49,81 @@ TEST_F(ResourceTest, BitmapRemembersItsResourceId) {
   EXPECT_EQ(ISHELL_LoadResObject(handset.shell(), kFile, 4999, CLASS_BITMAP), nullptr);
   handset.faults().failNext("ISHELL_LoadResObject");
   EXPECT_EQ(ISHELL_LoadResObject(handset.shell(), kFile, 5016, CLASS_BITMAP), nullptr);
+}
+
+// What a loaded bitmap holds, to compare one load with a later one.
+struct Picture {
+  BitmapInfo info{};
+  std::vector<std::uint8_t> pixels;
+  std::vector<std::uint32_t> palette;
+};
+
+Picture Describe(IBitmap* bitmap) {
+  Picture p;
+  EXPECT_EQ(IBITMAP_GetInfo(bitmap, &p.info), 0);
+  const std::size_t bytes = static_cast<std::size_t>(p.info.pitch) * p.info.height;
+  const auto* first = static_cast<const std::uint8_t*>(p.info.pixels);
+  p.pixels.assign(first, first + bytes);
+  if (p.info.palette != nullptr) p.palette.assign(p.info.palette, p.info.palette + p.info.paletteSize);
+  return p;
+}
+
+void ExpectSamePicture(const Picture& a, const Picture& b, uint16 id) {
+  EXPECT_EQ(a.info.resourceId, id);
+  EXPECT_EQ(b.info.resourceId, id);
+  EXPECT_EQ(a.info.width, b.info.width) << id;
+  EXPECT_EQ(a.info.height, b.info.height) << id;
+  EXPECT_EQ(a.info.format, b.info.format) << id;
+  EXPECT_EQ(a.info.pitch, b.info.pitch) << id;
+  EXPECT_TRUE(a.pixels == b.pixels) << id;
+  EXPECT_TRUE(a.palette == b.palette) << id;
+}
+
+// Released resource bitmaps are kept for reuse by later loads: they are no
+// longer live, and a later load of any picture gets that picture's own
+// contents, whichever bitmap held what before.
+TEST_F(ResourceTest, BitmapsLoadedAgainAfterReleaseHoldTheirOwnPicture) {
+  // The scene background, the intro, the menu icons and the texture images:
+  // more pictures than are kept, of different sizes.
+  const uint16 ids[] = {5014, 5016, 5017, 5018, 5019, 5020, 5012, 5013, 5011, 5004};
+  const int baseline = handset.liveObjects();
+  std::vector<Picture> first;
+  std::vector<IBitmap*> held;
+  for (uint16 id : ids) {
+    auto* bitmap = static_cast<IBitmap*>(ISHELL_LoadResObject(handset.shell(), kFile, id, CLASS_BITMAP));
+    ASSERT_NE(bitmap, nullptr) << id;
+    first.push_back(Describe(bitmap));
+    held.push_back(bitmap);
+  }
+  EXPECT_EQ(handset.liveObjects(), baseline + static_cast<int>(std::size(ids)));
+  for (IBitmap* bitmap : held) EXPECT_EQ(IBITMAP_Release(bitmap), 0u);
+  EXPECT_EQ(handset.liveObjects(), baseline);
+
+  // In reverse order, each loaded and released in turn, then the background
+  // once more after every other picture.
+  for (std::size_t i = std::size(ids); i-- > 0;) {
+    for (uint16 id : {ids[i], ids[0]}) {
+      auto* again = static_cast<IBitmap*>(ISHELL_LoadResObject(handset.shell(), kFile, id, CLASS_BITMAP));
+      ASSERT_NE(again, nullptr) << id;
+      EXPECT_EQ(handset.liveObjects(), baseline + 1);
+      const std::size_t at = id == ids[0] ? 0 : i;
+      ExpectSamePicture(first[at], Describe(again), id);
+      EXPECT_EQ(IBITMAP_Release(again), 0u);
+      EXPECT_EQ(handset.liveObjects(), baseline);
+    }
+  }
+}
+
+TEST_F(ResourceTest, ALoadAfterAReleaseCanStillBeFailed) {
+  const int baseline = handset.liveObjects();
+  for (int round = 0; round < 3; ++round) {
+    void* bitmap = ISHELL_LoadResObject(handset.shell(), kFile, 5014, CLASS_BITMAP);
+    ASSERT_NE(bitmap, nullptr);
+    IBITMAP_Release(static_cast<IBitmap*>(bitmap));
+    handset.faults().failNext("ISHELL_LoadResObject");
+    EXPECT_EQ(ISHELL_LoadResObject(handset.shell(), kFile, 5014, CLASS_BITMAP), nullptr) << round;
+    EXPECT_EQ(handset.liveObjects(), baseline);
+  }
 }
 
 TEST_F(ResourceTest, NamesWithADirectoryPartAreRefused) {
