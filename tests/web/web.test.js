@@ -538,3 +538,27 @@ test('the call inspector lists the current frame\'s calls and the engine state, 
     await tab.close();
   }
 });
+
+test('an OBJ dropped on the page is shown in the viewer', async () => {
+  const tab = await openPage();
+  try {
+    await waitRunning(tab);
+    const menu = await canvasPixels(tab);
+    // What the browser hands the page for a file dragged from the desktop.
+    await tab.evaluate((text) => {
+      const files = new DataTransfer();
+      files.items.add(new File([text], 'dropped.obj'));
+      for (const type of ['dragover', 'drop']) {
+        document.body.dispatchEvent(new DragEvent(type, { dataTransfer: files, bubbles: true, cancelable: true }));
+      }
+    }, CUBE_OBJ);
+    await tab.waitForFunction(() => window.quandrix.applet === 'viewer', null, { timeout: 30000 });
+    const model = await canvasPixels(tab);
+    assert.notEqual(centre(model), centre(menu), 'the centre still shows the main menu');
+    assert.equal(await tab.evaluate(() => document.body.classList.contains('dropping')), false);
+    await tab.screenshot({ path: path.join(os.tmpdir(), 'quandrix-web-viewer-1280.png') });
+    assert.deepEqual(tab.errors, []);
+  } finally {
+    await tab.close();
+  }
+});
