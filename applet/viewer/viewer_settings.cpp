@@ -8,7 +8,6 @@ constexpr int32 RENDER_MODE_COUNT = 7;
 constexpr int32 LIGHTING_MODE_COUNT = 4;
 constexpr int32 CULL_NONE = -1;
 constexpr int32 CULL_BACK = 1;
-constexpr int32 ALL_PARTS = -1;
 constexpr uint16 NEAR_PLANE = 1;
 constexpr int32 LIGHT_ONE = 16384;
 constexpr Color LIGHT_COLOR = {160, 160, 160, 255};

@@ -1,6 +1,7 @@
 // The page around the WebAssembly handset: the screen on a canvas, the
 // keypad and the keyboard as handset keys, the clock driven by animation
-// frames. window.quandrix tells tests (and the curious) how it is doing.
+// frames, the model viewer for a file of the user's, the call inspector.
+// window.quandrix tells tests (and the curious) how it is doing.
 'use strict';
 
 (function () {
@@ -22,6 +23,11 @@
   // A hidden tab gets no animation frames; don't replay the gap at once.
   const MAX_STEP_MS = 100;
   const MAX_SCREEN_TEXT = 64;
+  // The importer reads an OBJ of at most 64 MiB (a .vxm: 16); a larger file
+  // is refused here before it is read into the page's memory.
+  const MAX_MODEL_BYTES = 64 << 20;
+  // The inspector is redrawn at most this often while it is open.
+  const INSPECT_MS = 200;
 
   const params = new URLSearchParams(location.search);
   // The most the screen is scaled up; a narrower window gets less.
@@ -33,7 +39,17 @@
   const shotButton = document.getElementById('shot');
   const handsetBox = document.querySelector('.handset');
   const ctx = canvas.getContext('2d');
-  const state = { status: 'loading', error: null, message: '', frames: () => 0, held: null };
+  const viewButton = document.getElementById('view');
+  const backButton = document.getElementById('back');
+  const fileInput = document.getElementById('model-file');
+  const viewError = document.getElementById('view-error');
+  const inspector = document.getElementById('inspector');
+  const stateList = document.getElementById('state');
+  const callRows = document.querySelector('#calls tbody');
+  const callCount = document.getElementById('call-count');
+  // applet: "demo", "viewer", or "starting" while the demo's start holds it.
+  const state = { status: 'loading', error: null, message: '', frames: () => 0, held: null,
+                  applet: 'starting', viewError: '' };
   window.quandrix = state;
 
   function showMessage(text) {
@@ -125,15 +141,23 @@
       status.textContent = '';
       blit(ptr);
     };
-    const result = await M.ccall('qx_start', 'number', ['number', 'number'], [w, h],
-                                 { async: true });
-    M.showHeldScreen = null;
-    if (result !== 0) {
-      fail('The applet did not start (status ' + result + ').');
-      return;
+    // While the demo's start holds the module (it sleeps through the
+    // intro) nothing else may enter it.
+    let busy = false;
+    async function startDemo() {
+      busy = true;
+      state.applet = 'starting';
+      const result = await M.ccall('qx_start', 'number', ['number', 'number'], [w, h],
+                                   { async: true });
+      busy = false;
+      if (result !== 0) {
+        fail('The applet did not start (status ' + result + ').');
+        return false;
+      }
+      state.applet = 'demo';
+      return true;
     }
-    const screenPtr = M._qx_screen();
-
+    if (!await startDemo()) return;
     // One handset key held at a time, as on the handset.
     let held = null;
     let nextRepeat = 0;
@@ -141,6 +165,7 @@
     document.querySelectorAll('#keypad button').forEach((b) => buttons.set(b.dataset.key, b));
 
     function keyDown(name) {
+      if (busy) return;
       if (held) keyUp();
       held = name;
       state.held = name;
@@ -178,7 +203,7 @@
 
     // The screen as the handset has it, one PNG pixel per handset pixel.
     shotButton.addEventListener('click', () => {
-      blit(screenPtr);
+      blit(M._qx_screen());
       canvas.toBlob((png) => {
         const link = document.createElement('a');
         link.href = URL.createObjectURL(png);
@@ -191,21 +216,146 @@
     });
     shotButton.disabled = false;
 
+    function showViewError(text) {
+      state.viewError = text;
+      viewError.textContent = text;
+      viewError.hidden = text === '';
+    }
+    // A name of plain characters for the in-memory file system, keeping
+    // the extension the reader goes by.
+    function safeName(name) {
+      const clean = name.replace(/[^A-Za-z0-9._-]/g, '_').slice(-80);
+      return /^\.*$/.test(clean) ? 'model' : clean;
+    }
+    // The file's bytes go into the module's in-memory file system only; the
+    // module imports them and restarts the handset with the viewer.
+    async function viewFile(file) {
+      if (busy || !file) return;
+      if (file.size > MAX_MODEL_BYTES) {
+        showViewError(`${file.name}: the file is larger than ${MAX_MODEL_BYTES >> 20} MiB`);
+        return;
+      }
+      const bytes = new Uint8Array(await file.arrayBuffer());
+      if (busy) return;
+      keyUp();
+      const path = '/upload/' + safeName(file.name);
+      if (!M.FS.analyzePath('/upload').exists) M.FS.mkdir('/upload');
+      M.FS.writeFile(path, bytes);
+      const result = M.ccall('qx_view', 'number', ['string', 'number', 'number'], [path, w, h]);
+      M.FS.unlink(path);
+      const why = M.UTF8ToString(M._qx_view_error());
+      if (result !== 0 && why !== '') {
+        // Refused by the reader or the importer: what ran goes on.
+        showViewError(why.split(path).join(file.name));
+        return;
+      }
+      showViewError('');
+      if (result !== 0) {
+        fail('The viewer did not start (status ' + result + ').');
+        return;
+      }
+      state.applet = 'viewer';
+      backButton.hidden = false;
+    }
+    viewButton.addEventListener('click', () => fileInput.click());
+    fileInput.addEventListener('change', () => {
+      const file = fileInput.files[0];
+      fileInput.value = '';
+      viewFile(file);
+    });
+    // A file dropped anywhere on the page is viewed.
+    document.addEventListener('dragover', (e) => {
+      if (!e.dataTransfer || !Array.from(e.dataTransfer.types).includes('Files')) return;
+      e.preventDefault();
+      document.body.classList.add('dropping');
+    });
+    document.addEventListener('dragleave', (e) => {
+      if (e.relatedTarget === null) document.body.classList.remove('dropping');
+    });
+    document.addEventListener('drop', (e) => {
+      document.body.classList.remove('dropping');
+      if (!e.dataTransfer || e.dataTransfer.files.length === 0) return;
+      e.preventDefault();
+      viewFile(e.dataTransfer.files[0]);
+    });
+    backButton.addEventListener('click', async () => {
+      if (busy) return;
+      keyUp();
+      M._qx_stop();
+      backButton.hidden = true;
+      showViewError('');
+      await startDemo();
+    });
+    viewButton.disabled = false;
+
+    // The inspector: read from the module only while it is open.
+    let lastCalls = null;
+    let lastState = null;
+    let lastInspect = -Infinity;
+    function cell(row, text, cls) {
+      const td = document.createElement('td');
+      td.textContent = text;
+      if (cls) td.className = cls;
+      row.appendChild(td);
+    }
+    function showCalls(text) {
+      const rows = [];
+      for (const line of text.split('\n')) {
+        if (line === '') continue;
+        const call = JSON.parse(line);
+        const tr = document.createElement('tr');
+        if (call.op === 'I3D_StartFrame') tr.className = 'start-frame';
+        cell(tr, String(call.frame));
+        cell(tr, call.interface);
+        cell(tr, call.op);
+        cell(tr, JSON.stringify(call.args) + (call.out ? ' \u2192 ' + JSON.stringify(call.out) : ''));
+        if ('status' in call) cell(tr, 'status ' + call.status, call.status !== 0 ? 'failed' : '');
+        else if ('returned' in call) cell(tr, JSON.stringify(call.returned));
+        else cell(tr, '');
+        rows.push(tr);
+      }
+      callRows.replaceChildren(...rows);
+      callCount.textContent = String(rows.length);
+    }
+    function showState(text) {
+      const items = [];
+      for (const [key, value] of Object.entries(JSON.parse(text))) {
+        const dt = document.createElement('dt');
+        dt.textContent = key;
+        const dd = document.createElement('dd');
+        dd.textContent = typeof value === 'object' ? JSON.stringify(value) : String(value);
+        items.push(dt, dd);
+      }
+      stateList.replaceChildren(...items);
+    }
+    function inspect(now) {
+      lastInspect = now;
+      const calls = M.UTF8ToString(M._qx_calls());
+      if (calls !== lastCalls) showCalls(calls);
+      lastCalls = calls;
+      const engine = M.UTF8ToString(M._qx_state());
+      if (engine !== lastState) showState(engine);
+      lastState = engine;
+    }
+    inspector.addEventListener('toggle', () => {
+      if (inspector.open && !busy) inspect(performance.now());
+    });
+
     // Leaving the page suspends the applet; coming back resumes it.
     let suspended = false;
     function suspend() {
-      if (suspended) return;
+      if (suspended || busy) return;
       keyUp();
       suspended = true;
       M._qx_suspend();
     }
     function resume() {
-      if (!suspended) return;
+      if (!suspended || busy) return;
       suspended = false;
       M._qx_resume();
     }
     document.addEventListener('visibilitychange', () => (document.hidden ? suspend() : resume()));
-    window.addEventListener('pagehide', () => M._qx_stop());
+    window.addEventListener('pagehide', () => { if (!busy) M._qx_stop(); });
     // Back from the browser's page cache the applet is gone: start afresh.
     window.addEventListener('pageshow', (e) => { if (e.persisted) location.reload(); });
 
@@ -213,6 +363,9 @@
     function tick(now) {
       const step = Math.min(MAX_STEP_MS, Math.max(0, Math.round(now - last)));
       last = now;
+      requestAnimationFrame(tick);
+      // The demo's start shows its own screens meanwhile.
+      if (busy) return;
       if (held && REPEATING.has(held)) {
         while (now >= nextRepeat) {
           M._qx_key_down(KEYS[held]);
@@ -220,11 +373,11 @@
         }
       }
       if (step > 0) M._qx_advance(step);
-      blit(screenPtr);
-      requestAnimationFrame(tick);
+      blit(M._qx_screen());
+      if (inspector.open && now - lastInspect >= INSPECT_MS) inspect(now);
     }
 
-    blit(screenPtr);
+    blit(M._qx_screen());
     status.textContent = '';
     state.frames = () => M._qx_frames();
     state.status = 'running';

@@ -390,3 +390,175 @@ for (const [good, width, height] of [['240x320', 240, 320], ['16x16', 16, 16], [
     }
   });
 }
+
+// A cube of six quads, as a user's OBJ file would have it.
+const CUBE_OBJ = `v -1 -1 -1\nv 1 -1 -1\nv 1 1 -1\nv -1 1 -1\nv -1 -1 1\nv 1 -1 1\nv 1 1 1\nv -1 1 1
+f 1 4 3 2\nf 5 6 7 8\nf 1 2 6 5\nf 2 3 7 6\nf 3 4 8 7\nf 4 1 5 8\n`;
+// Files the importer refuses, each with the native viewer's message.
+const BAD_OBJS = [
+  { name: 'missing-vertex.obj', text: 'v 0 0 0\nv 1 0 0\nf 1 2 7\n' },
+  { name: 'no-faces.obj', text: 'v 1 0 0\nv 0 1 0\n' },
+  { name: 'not-a-model.txt', text: 'f 1 2 3\n' },
+];
+
+// What `quandrix view FILE` (the native viewer) says of a file it refuses,
+// with the file's name in place of its path, as the page names it.
+function nativeViewError(file) {
+  const script = path.join(path.dirname(file), 'state.txt');
+  fs.writeFileSync(script, 'state\n');
+  try {
+    execFileSync(path.join(nativeDir, 'frontends', 'quandrix'),
+                 ['view', file, '--headless', '--script', script], { stdio: 'pipe' });
+  } catch (err) {
+    const line = String(err.stderr).trim().split('\n').pop();
+    return line.replace(/^quandrix: /, '').split(file).join(path.basename(file));
+  }
+  assert.fail(`the native viewer took ${file}`);
+}
+
+// The centre of a capture (a quarter of each side), as one string.
+function centre(shot) {
+  const out = [];
+  for (let y = Math.floor(shot.height * 3 / 8); y < Math.floor(shot.height * 5 / 8); y++) {
+    const row = (y * shot.width + Math.floor(shot.width * 3 / 8)) * 3;
+    out.push(shot.rgb.slice(row, row + Math.floor(shot.width / 4) * 3).join(','));
+  }
+  return out.join(';');
+}
+
+async function noSidewaysScroll(tab, what) {
+  const [scroll, inner] = await tab.evaluate(() => [document.documentElement.scrollWidth, innerWidth]);
+  assert.ok(scroll <= inner, `${what}: the page scrolls sideways (${scroll} > ${inner})`);
+}
+
+test('the viewer shows a chosen OBJ, turns and zooms it, reports bad files and goes back', async () => {
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'quandrix-web-obj-'));
+  const tab = await openPage('', { width: 390, height: 844 });
+  try {
+    await waitRunning(tab);
+    const menu = await canvasPixels(tab);
+
+    const cube = path.join(dir, 'cube.obj');
+    fs.writeFileSync(cube, CUBE_OBJ);
+    await tab.setInputFiles('#model-file', cube);
+    await tab.waitForFunction(() => window.quandrix.applet === 'viewer', null, { timeout: 30000 });
+    assert.equal(await tab.isVisible('#back'), true, 'no way back to the demo');
+    const model = await canvasPixels(tab);
+    assert.notEqual(centre(model), centre(menu), 'the centre still shows the main menu');
+    assert.ok(colourCount(model, Math.floor(model.height * 3 / 8), Math.floor(model.height * 5 / 8)) >= 3,
+              'no shaded model at the centre');
+    await noSidewaysScroll(tab, 'the viewer at 390 x 844');
+    await tab.screenshot({ path: path.join(os.tmpdir(), 'quandrix-web-viewer-390.png'), fullPage: true });
+
+    // The native viewer's keys: arrows orbit, 2 and 8 zoom, 1 steps the render mode.
+    let before = model;
+    for (const key of ['ArrowLeft', 'ArrowUp', '2', '8', '1']) {
+      await tab.keyboard.press(key);
+      const after = await canvasPixels(tab);
+      assert.notEqual(centre(after), centre(before), `${key} did not change the picture`);
+      before = after;
+    }
+
+    // A refused file: the importer's words on the page, the model stays.
+    for (const bad of BAD_OBJS) {
+      const file = path.join(dir, bad.name);
+      fs.writeFileSync(file, bad.text);
+      await tab.setInputFiles('#model-file', file);
+      await tab.waitForFunction((name) => window.quandrix.viewError.includes(name), bad.name,
+                                { timeout: 30000 });
+      assert.equal(await tab.textContent('#view-error'), nativeViewError(file), bad.name);
+      assert.equal(await tab.isVisible('#view-error'), true, bad.name);
+      assert.equal(await tab.evaluate(() => window.quandrix.applet), 'viewer', bad.name);
+      assert.equal(centre(await canvasPixels(tab)), centre(before), `${bad.name} changed the picture`);
+    }
+
+    await tab.click('#back');
+    await tab.waitForFunction(() => window.quandrix.applet === 'demo', null, { timeout: 60000 });
+    assert.equal(await tab.isVisible('#back'), false);
+    assert.equal(await tab.isVisible('#view-error'), false, 'the message outlived the viewer');
+    const back = await canvasPixels(tab);
+    assert.equal(rows(back, 0, back.height), rows(menu, 0, menu.height), 'not the main menu again');
+    assert.deepEqual(tab.errors, []);
+  } finally {
+    await tab.close();
+    fs.rmSync(dir, { recursive: true, force: true });
+  }
+});
+
+// The inspector's table: one row of cells' texts a call.
+const callTable = (tab) => tab.$$eval('#calls tbody tr',
+                                      (trs) => trs.map((tr) => [...tr.cells].map((td) => td.textContent)));
+const stateTable = (tab) => tab.$$eval('#state dt', (dts) =>
+  Object.fromEntries(dts.map((dt) => [dt.textContent, dt.nextElementSibling.textContent])));
+
+test('the call inspector lists the current frame\'s calls and the engine state, live while open', async () => {
+  const tab = await openPage();
+  try {
+    await waitRunning(tab);
+    // The Transform topic, then its first page: rotation.
+    await tab.keyboard.press('Enter');
+    await tab.keyboard.press('Enter');
+    await tab.waitForFunction(() => window.quandrix.frames() >= 1, null, { timeout: 30000 });
+    assert.deepEqual(await callTable(tab), [], 'the closed panel was filled');
+
+    await tab.click('#inspector summary');
+    await tab.waitForFunction(() => document.querySelectorAll('#calls tbody tr').length > 0, null,
+                              { timeout: 30000 });
+    const calls = await callTable(tab);
+    const started = calls.filter((c) => c[2] === 'I3D_StartFrame');
+    assert.equal(started.length, 1, 'not one I3D_StartFrame:\n' + calls.map((c) => c.join(' ')).join('\n'));
+    assert.deepEqual(started[0].slice(1), ['I3D', 'I3D_StartFrame', '{}', 'status 0']);
+    assert.equal(await tab.textContent('#call-count'), String(calls.length));
+    const state = await stateTable(tab);
+    assert.equal(state.renderMode, '3', JSON.stringify(state));
+    assert.equal(state.frames, String(Number(started[0][0])), 'the state\'s frames are not the frame shown');
+    await noSidewaysScroll(tab, 'the inspector at 1280 x 800');
+    await tab.screenshot({ path: path.join(os.tmpdir(), 'quandrix-web-inspector-1280.png'), fullPage: true });
+
+    // A key of the page: its next frame's calls show the new angle.
+    const angleShown = (step) => tab.waitForFunction((text) =>
+      [...document.querySelectorAll('#calls tbody td')].some((td) => td.textContent.includes(text)),
+    `"text":"x angle:  ${32 * step} = `, { timeout: 30000 });
+    await tab.keyboard.press('ArrowUp');
+    await angleShown(1);
+    await tab.keyboard.press('ArrowUp');
+    await angleShown(2);
+    const opened = await stateTable(tab);
+    assert.ok(Number(opened.frames) > Number(state.frames), 'the state did not follow the frames');
+
+    // Closed, it is no longer read: a key leaves it as it was.
+    await tab.click('#inspector summary');
+    const closed = await callTable(tab);
+    await tab.keyboard.press('ArrowUp');
+    await tab.waitForFunction((n) => window.quandrix.frames() > n, Number(opened.frames), { timeout: 30000 });
+    await canvasPixels(tab);
+    assert.deepEqual(await callTable(tab), closed);
+    assert.deepEqual(tab.errors, []);
+  } finally {
+    await tab.close();
+  }
+});
+
+test('an OBJ dropped on the page is shown in the viewer', async () => {
+  const tab = await openPage();
+  try {
+    await waitRunning(tab);
+    const menu = await canvasPixels(tab);
+    // What the browser hands the page for a file dragged from the desktop.
+    await tab.evaluate((text) => {
+      const files = new DataTransfer();
+      files.items.add(new File([text], 'dropped.obj'));
+      for (const type of ['dragover', 'drop']) {
+        document.body.dispatchEvent(new DragEvent(type, { dataTransfer: files, bubbles: true, cancelable: true }));
+      }
+    }, CUBE_OBJ);
+    await tab.waitForFunction(() => window.quandrix.applet === 'viewer', null, { timeout: 30000 });
+    const model = await canvasPixels(tab);
+    assert.notEqual(centre(model), centre(menu), 'the centre still shows the main menu');
+    assert.equal(await tab.evaluate(() => document.body.classList.contains('dropping')), false);
+    await tab.screenshot({ path: path.join(os.tmpdir(), 'quandrix-web-viewer-1280.png') });
+    assert.deepEqual(tab.errors, []);
+  } finally {
+    await tab.close();
+  }
+});
