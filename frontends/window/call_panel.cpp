@@ -117,6 +117,12 @@ bool CallPanel::refresh(const host::Handset& handset) {
   return true;
 }
 
+void CallPanel::scroll(int lines) {
+  offset_ = std::clamp<long>(static_cast<long>(firstListed_) + lines, 0,
+                             static_cast<long>(shown_.count > 0 ? shown_.count - 1 : 0));
+  stale_ = true;
+}
+
 bool CallPanel::line(int* y, const std::string& text, std::uint32_t rgb) {
   if (*y + lineH_ > picture_->height() - pad_) return false;
   const int room = picture_->width() - 2 * pad_;
@@ -179,16 +185,25 @@ void CallPanel::draw(const host::Handset& handset) {
   if (calls == nullptr) head = "no call trace";
   line(&y, head, kHeadColour);
   const int room = p.width() - 2 * pad_;
-  const int fits = std::max(0, (stateTop - y) / lineH_);
-  const std::size_t listed =
-      shown_.count <= static_cast<std::size_t>(fits) ? shown_.count
-                                                     : static_cast<std::size_t>(std::max(fits - 1, 0));
+  int fits = std::max(0, (stateTop - y) / lineH_);
+  // Scrolled: a line says how many calls are above, one how many below.
+  const std::size_t count = shown_.count;
+  std::size_t first = static_cast<std::size_t>(
+      std::clamp<long>(offset_, 0, static_cast<long>(count > 0 ? count - 1 : 0)));
+  if (count <= static_cast<std::size_t>(fits)) first = 0;
+  if (first > 0) {
+    line(&y, "... " + std::to_string(first) + " before", kMoreColour);
+    --fits;
+  }
+  const std::size_t left = count - first;
+  const std::size_t listed = left <= static_cast<std::size_t>(std::max(fits, 0))
+                                 ? left
+                                 : static_cast<std::size_t>(std::max(fits - 1, 0));
   for (std::size_t i = 0; i < listed; ++i) {
-    line(&y, callLine(calls->at(shown_.first + i), font_, px_, room), kCallColour);
+    line(&y, callLine(calls->at(shown_.first + first + i), font_, px_, room), kCallColour);
   }
-  if (listed < shown_.count) {
-    line(&y, "... " + std::to_string(shown_.count - listed) + " more", kMoreColour);
-  }
+  if (listed < left) line(&y, "... " + std::to_string(left - listed) + " more", kMoreColour);
+  firstListed_ = first;
   y = stateTop;
   line(&y, "engine state", kHeadColour);
   flowState(y, state, false);

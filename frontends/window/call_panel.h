@@ -46,6 +46,12 @@ class CallPanel {
   // drawn (or it was resized); true when it did.
   bool refresh(const host::Handset& handset);
 
+  // Moves the list by lines (down for more than 0); kept across frames,
+  // since a page's frames make the same calls in the same order.
+  void scroll(int lines);
+  // The first call listed (0: the frame's first).
+  std::size_t firstListed() const { return firstListed_; }
+
   const Picture* picture() const { return picture_.get(); }
   const FrameSpan& shown() const { return shown_; }
 
@@ -61,6 +67,8 @@ class CallPanel {
   bool stale_ = true;
   std::uint64_t seen_ = 0;  // calls seen when last drawn
   FrameSpan shown_;
+  long offset_ = 0;  // the scroll position asked for, clamped when drawn
+  std::size_t firstListed_ = 0;
 };
 
 }  // namespace frontends

@@ -39,6 +39,7 @@ constexpr std::uint32_t kPresentMs = 16;   // at most about 60 pictures a second
 constexpr int kTitleBarAllowance = 48;     // the window manager's frame, kept free of the display
 constexpr std::uint32_t kStepLimitMs = 1000;  // a step gives up after this much handset time
 constexpr int kSlowRates[] = {1, 2, 4, 8};    // the clock runs at 1/N of real time
+constexpr int kPanelWheelLines = 3;           // calls the panel scrolls per wheel notch
 
 SDL_Rect sdlRect(const Rect& r) { return {r.x, r.y, r.w, r.h}; }
 
@@ -252,13 +253,7 @@ class HandsetWindow {
                             [this](std::uint16_t key) { tap(key); });
         }
         break;
-      case SDL_MOUSEWHEEL:
-        if (viewer_) {
-          const int y = event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -event.wheel.y
-                                                                         : event.wheel.y;
-          for (int n = std::abs(y); n > 0; --n) tap(ViewerInput::wheelKey(y));
-        }
-        break;
+      case SDL_MOUSEWHEEL: wheel(event.wheel); break;
       case SDL_WINDOWEVENT:
         switch (event.window.event) {
           case SDL_WINDOWEVENT_FOCUS_LOST: suspend(); break;
@@ -339,6 +334,23 @@ class HandsetWindow {
   void sendPress(std::uint16_t key) {
     handset_.sendEvent(EVT_KEY_PRESS, key);
     handset_.sendEvent(EVT_KEY, key);
+  }
+
+  // Over the panel the wheel scrolls its list, kPanelWheelLines a notch;
+  // elsewhere, in the viewer, it zooms.
+  void wheel(const SDL_MouseWheelEvent& e) {
+    const int y = e.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.y : e.y;
+    int x = 0, at = 0;
+    SDL_GetMouseState(&x, &at);
+    const Rect& q = layout_.panel;
+    if (inspector_ && x >= q.x && x < q.x + q.w && at >= q.y && at < q.y + q.h) {
+      panel_.scroll(-y * kPanelWheelLines);
+      dirty_ = true;
+      return;
+    }
+    if (viewer_) {
+      for (int n = std::abs(y); n > 0; --n) tap(ViewerInput::wheelKey(y));
+    }
   }
 
   // One whole press (down and up) of a key the viewer's mouse stands for.
@@ -658,8 +670,9 @@ class HandsetWindow {
                    p.h, layout_.padUnit);
       if (inspector_) {
         const Rect& q = layout_.panel;
-        std::fprintf(presentLog_, " panel %d %d %d %d frame %llu calls %zu", q.x, q.y, q.w, q.h,
-                     static_cast<unsigned long long>(panel_.shown().frame), panel_.shown().count);
+        std::fprintf(presentLog_, " panel %d %d %d %d frame %llu calls %zu first %zu", q.x, q.y,
+                     q.w, q.h, static_cast<unsigned long long>(panel_.shown().frame),
+                     panel_.shown().count, panel_.firstListed());
       }
       std::fputc('\n', presentLog_);
       std::fflush(presentLog_);

@@ -63,7 +63,7 @@ struct Present {
   frontends::Rect screen, pad;
   // F2's panel, when open: where it is, the frame it lists and its calls.
   frontends::Rect panel;
-  long panelFrame = -1, panelCalls = -1;
+  long panelFrame = -1, panelCalls = -1, panelFirst = -1;
 };
 
 // True when shot (the whole window) shows the handset screen ref at the
@@ -325,8 +325,9 @@ class WindowTest : public ::testing::Test {
                 &p.screen.w, &p.screen.h, &p.pad.x, &p.pad.y, &p.pad.w, &p.pad.h, &p.unit);
     const std::size_t at = last.find(" panel ");
     if (at != std::string::npos) {
-      std::sscanf(last.c_str() + at, " panel %d %d %d %d frame %ld calls %ld", &p.panel.x,
-                  &p.panel.y, &p.panel.w, &p.panel.h, &p.panelFrame, &p.panelCalls);
+      std::sscanf(last.c_str() + at, " panel %d %d %d %d frame %ld calls %ld first %ld",
+                  &p.panel.x, &p.panel.y, &p.panel.w, &p.panel.h, &p.panelFrame, &p.panelCalls,
+                  &p.panelFirst);
     }
     return p;
   }
@@ -695,6 +696,61 @@ TEST(WindowLayout, EveryScaleFitsItsOwnWindowAndFitScaleIsTheLargest) {
   EXPECT_LE(std::abs(l.screen.x - (1000 - (l.pad.x + l.pad.w))), 1);
 }
 
+// With F2's panel the window is wider by the panel and a margin; the panel
+// sits right of the keypad, as tall as the screen or the keypad, at every
+// scale.
+TEST(WindowLayout, ThePanelSitsRightOfTheKeypadAndCountsInTheFit) {
+  for (int scale = 1; scale <= 8; ++scale) {
+    SCOPED_TRACE(scale);
+    const frontends::WindowLayout bare = frontends::layoutFor(176, 208, scale);
+    const frontends::WindowLayout l = frontends::layoutFor(176, 208, scale, 0, 0, true);
+    EXPECT_EQ(bare.panel.w, 0);
+    EXPECT_EQ(l.panel.w, frontends::kPanelUnits * l.padUnit);
+    EXPECT_EQ(l.width, bare.width + l.panel.w + 5 * scale);
+    EXPECT_EQ(l.height, bare.height);
+    EXPECT_EQ(l.panel.h, std::max(l.screen.h, l.pad.h));
+    EXPECT_TRUE(inside(l.panel, l.width, l.height));
+    EXPECT_LT(l.pad.x + l.pad.w, l.panel.x);
+    EXPECT_EQ(frontends::fitScale(176, 208, l.width, l.height, true), scale);
+    EXPECT_EQ(frontends::fitScale(176, 208, l.width - 1, l.height, true), std::max(scale - 1, 1));
+  }
+}
+
+// Drags become arrow presses, one per kDragPixels handset pixels at the
+// scale; what is left over counts towards the next move of the same drag.
+TEST(ViewerInput, DragsBecomeArrowPressesAndKeepTheirRest) {
+  struct Case {
+    const char* name;
+    int scale;
+    std::vector<std::pair<int, int>> moves;
+    std::vector<std::uint16_t> keys;
+  };
+  const int k = frontends::ViewerInput::kDragPixels;
+  const Case cases[] = {
+      {"one step right", 1, {{k, 0}}, {AVK_RIGHT}},
+      {"short of a step", 2, {{2 * k - 1, 0}}, {}},
+      {"rest carried", 2, {{k, 0}, {k, 0}}, {AVK_RIGHT}},
+      {"left and up", 1, {{-2 * k, -k}}, {AVK_LEFT, AVK_LEFT, AVK_UP}},
+      {"back and forth", 1, {{k - 1, 0}, {-(k - 1), k}}, {AVK_DOWN}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    frontends::ViewerInput input;
+    input.begin();
+    std::vector<std::uint16_t> pressed;
+    for (const auto& [dx, dy] : c.moves) {
+      input.drag(dx, dy, c.scale, [&](std::uint16_t key) { pressed.push_back(key); });
+    }
+    EXPECT_EQ(pressed, c.keys);
+  }
+  EXPECT_EQ(frontends::ViewerInput::wheelKey(1), AVK_2);
+  EXPECT_EQ(frontends::ViewerInput::wheelKey(-1), AVK_8);
+  EXPECT_EQ(frontends::ViewerInput::zoomKey(SDLK_UP, KMOD_LSHIFT), AVK_2);
+  EXPECT_EQ(frontends::ViewerInput::zoomKey(SDLK_DOWN, KMOD_RCTRL), AVK_8);
+  EXPECT_EQ(frontends::ViewerInput::zoomKey(SDLK_UP, KMOD_NONE), 0);
+  EXPECT_EQ(frontends::ViewerInput::zoomKey(SDLK_LEFT, KMOD_LSHIFT), 0);
+}
+
 TEST(WindowKeys, TheWindowsOwnKeysComeBeforeTheHandsets) {
   using frontends::WindowCommand;
   struct Case {
@@ -705,7 +761,7 @@ TEST(WindowKeys, TheWindowsOwnKeysComeBeforeTheHandsets) {
   const Case cases[] = {
       {SDLK_F12, 0, WindowCommand::kScreenshot},    {SDLK_F12, KMOD_LSHIFT, WindowCommand::kWindowShot},
       {SDLK_F11, 0, WindowCommand::kFullscreen},    {SDLK_F3, 0, WindowCommand::kOverlay},
-      {SDLK_F9, 0, WindowCommand::kRecord},
+      {SDLK_F9, 0, WindowCommand::kRecord},         {SDLK_F2, 0, WindowCommand::kInspector},
       {SDLK_EQUALS, KMOD_LCTRL, WindowCommand::kZoomIn},
       {SDLK_KP_PLUS, KMOD_RCTRL, WindowCommand::kZoomIn},
       {SDLK_MINUS, KMOD_LCTRL, WindowCommand::kZoomOut},
@@ -879,6 +935,17 @@ TEST_F(WindowInspectorTest, F2ShowsTheFramesCallsAsTheTraceFileHoldsThem) {
   const Present shown = lastPresent();
   ASSERT_GT(shown.panelFrame, 1);
   EXPECT_GT(shown.panelCalls, 1);
+  EXPECT_EQ(shown.panelFirst, 0);
+
+  // The wheel over the panel scrolls its list, three calls a notch.
+  const std::string inPanel = std::to_string(shown.panel.x + shown.panel.w / 2) + " " +
+                              std::to_string(shown.panel.y + shown.panel.h / 4);
+  xdotool("search --name '^Quandrix' mousemove --window %1 " + inPanel + " click --repeat 2 5");
+  Present scrolled;
+  EXPECT_TRUE(waitForPresent(shown.count, [](const Present& p) { return p.panelFirst == 6; },
+                             scrolled))
+      << "first call listed: " << scrolled.panelFirst;
+  EXPECT_EQ(scrolled.panelCalls, shown.panelCalls);
   closeWindow();
 
   std::istringstream lines(readFile(dir_ / "calls.jsonl"));
