@@ -649,6 +649,25 @@ TEST(WindowLog, ALogThatCannotBeOpenedIsReportedAndFailsTheRun) {
   fs::remove_all(dir);
 }
 
+// A trace file that cannot be written stops the window before it opens,
+// as the log does.
+TEST(WindowTrace, ATraceThatCannotBeOpenedIsReportedAndFailsTheRun) {
+  char pattern[] = "/tmp/quandrix-window-trace-XXXXXX";
+  ASSERT_NE(mkdtemp(pattern), nullptr);
+  const fs::path dir = pattern;
+  const std::string command = std::string("timeout 60 env -u DISPLAY SDL_VIDEODRIVER=dummy '") +
+                              QUANDRIX_WINDOW_PROGRAM + "' --trace '" + dir.string() + "' 2>'" +
+                              (dir / "err").string() + "'";
+  const int raw = std::system(command.c_str());
+  const int status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+  const std::string err = readFile(dir / "err");
+  EXPECT_EQ(status, 1) << err;
+  EXPECT_NE(err.find("quandrix: the trace cannot write " + dir.string() + ": is a directory"),
+            std::string::npos)
+      << err;
+  fs::remove_all(dir);
+}
+
 // A held arrow repeats after a pause, then steadily; other keys never do.
 TEST(HeldKey, ArrowsRepeatOnTheirScheduleOtherKeysNever) {
   using frontends::HeldKey;
