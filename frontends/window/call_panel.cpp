@@ -118,7 +118,8 @@ bool CallPanel::refresh(const host::Handset& handset) {
 }
 
 void CallPanel::scroll(int lines) {
-  offset_ = std::clamp<long>(static_cast<long>(firstListed_) + lines, 0,
+  // From the position asked for, so that notches before the next drawing add up.
+  offset_ = std::clamp<long>(offset_ + lines, 0,
                              static_cast<long>(shown_.count > 0 ? shown_.count - 1 : 0));
   stale_ = true;
 }
@@ -204,6 +205,8 @@ void CallPanel::draw(const host::Handset& handset) {
   }
   if (listed < left) line(&y, "... " + std::to_string(left - listed) + " more", kMoreColour);
   firstListed_ = first;
+  // A short frame shows all from the top but keeps the position for the next long one.
+  if (count > static_cast<std::size_t>(fits)) offset_ = static_cast<long>(first);
   y = stateTop;
   line(&y, "engine state", kHeadColour);
   flowState(y, state, false);

@@ -340,9 +340,8 @@ class HandsetWindow {
   // elsewhere, in the viewer, it zooms.
   void wheel(const SDL_MouseWheelEvent& e) {
     const int y = e.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.y : e.y;
-    int x = 0, at = 0;
-    SDL_GetMouseState(&x, &at);
     const Rect& q = layout_.panel;
+    const int x = e.mouseX, at = e.mouseY;  // where the pointer was when the wheel turned
     if (inspector_ && x >= q.x && x < q.x + q.w && at >= q.y && at < q.y + q.h) {
       panel_.scroll(-y * kPanelWheelLines);
       dirty_ = true;
@@ -401,6 +400,7 @@ class HandsetWindow {
   void suspend() {
     if (suspended_) return;
     keyUp();  // the key-up would go to another window
+    dragging_ = false;  // and so would the button's release
     suspended_ = true;
     if (running_) handset_.sendEvent(EVT_APP_SUSPEND);
     updateTitle();

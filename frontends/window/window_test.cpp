@@ -963,7 +963,8 @@ TEST_F(WindowInspectorTest, F2ShowsTheFramesCallsAsTheTraceFileHoldsThem) {
   Present scrolled;
   EXPECT_TRUE(waitForPresent(shown.count, [](const Present& p) { return p.panelFirst == 6; },
                              scrolled))
-      << "first call listed: " << scrolled.panelFirst;
+      << "first call listed: " << scrolled.panelFirst << " of " << scrolled.panelCalls
+      << " at present " << scrolled.count << " after " << shown.count;
   EXPECT_EQ(scrolled.panelCalls, shown.panelCalls);
   closeWindow();
 
