@@ -22,8 +22,9 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr const char* kUsage =
-    "usage: quandrix view FILE [--scale N] [--screen WxH] [--data DIR] [--log FILE]   (window)\n"
+    "usage: quandrix view FILE [--scale N] [--screen WxH] [--data DIR] [--log FILE] [--trace FILE]\n"
     "       quandrix view FILE --headless --script S [--out DIR] [--screen WxH] [--log FILE]\n"
+    "the first opens the window (a drag orbits, the wheel zooms); the second runs a script\n"
     "FILE: a Wavefront .obj (imported as vxmtool import does) or a .vxm model\n";
 
 // The value after the last `option` among args, or empty.

@@ -49,6 +49,7 @@ WindowCommand windowCommandFor(SDL_Keycode sym, std::uint16_t modifiers) {
     case SDLK_F11: return WindowCommand::kFullscreen;
     case SDLK_F9: return WindowCommand::kRecord;
     case SDLK_F3: return WindowCommand::kOverlay;
+    case SDLK_F2: return WindowCommand::kInspector;
     case SDLK_F5: return WindowCommand::kRestart;
     case SDLK_END: return WindowCommand::kEnd;
     case SDLK_p: return WindowCommand::kPause;

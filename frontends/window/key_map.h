@@ -19,6 +19,7 @@ enum class WindowCommand {
   kRecord,       // F9: start or stop recording the handset screen
   kFullscreen,   // F11
   kOverlay,      // F3: frame-rate overlay on or off
+  kInspector,    // F2: the call inspector's panel on or off
   kZoomIn,       // Ctrl+Plus (also Ctrl+= and the number pad's +)
   kZoomOut,      // Ctrl+Minus
   kZoomReset,    // Ctrl+0: the starting scale

@@ -11,6 +11,8 @@
 
 #include "applet/core/demo_app.h"
 #include "frontends/tour/picture.h"
+#include "frontends/viewer/view_command.h"
+#include "frontends/window/call_panel.h"
 #include "frontends/window/frame_meter.h"
 #include "frontends/window/held_key.h"
 #include "frontends/window/key_map.h"
@@ -18,8 +20,10 @@
 #include "frontends/window/label_font.h"
 #include "frontends/window/recorder.h"
 #include "frontends/window/shot_name.h"
+#include "frontends/window/viewer_input.h"
 #include "frontends/window/window_layout.h"
 #include "frontends/window/window_options.h"
+#include "host/frame_calls.h"
 #include "host/handset.h"
 #include "host/page_text_fit.h"
 
@@ -35,6 +39,7 @@ constexpr std::uint32_t kPresentMs = 16;   // at most about 60 pictures a second
 constexpr int kTitleBarAllowance = 48;     // the window manager's frame, kept free of the display
 constexpr std::uint32_t kStepLimitMs = 1000;  // a step gives up after this much handset time
 constexpr int kSlowRates[] = {1, 2, 4, 8};    // the clock runs at 1/N of real time
+constexpr int kPanelWheelLines = 3;           // calls the panel scrolls per wheel notch
 
 SDL_Rect sdlRect(const Rect& r) { return {r.x, r.y, r.w, r.h}; }
 
@@ -106,7 +111,8 @@ class HandsetWindow {
         screenW_(handset.screenWidth()),
         screenH_(handset.screenHeight()),
         shown_(static_cast<std::size_t>(screenW_) * static_cast<std::size_t>(screenH_)),
-        font_(QUANDRIX_LABEL_FONT) {}
+        font_(QUANDRIX_LABEL_FONT),
+        viewer_(options.appletClass == viewer::kViewerAppletClass) {}
 
   bool open() {
     defaultScale_ = options_.scale;
@@ -172,6 +178,8 @@ class HandsetWindow {
         drawOverlay();
         dirty_ = true;
       }
+      // The panel follows the calls; with none made (an idle menu) it holds.
+      if (inspector_ && panelCallsChanged()) dirty_ = true;
       std::int64_t wait = -1;  // none: until an event comes
       auto within = [&wait](std::int64_t ms) { wait = wait < 0 ? ms : std::min(wait, ms); };
       // A frame loop that redraws the same picture is no change.
@@ -237,7 +245,15 @@ class HandsetWindow {
         break;
       case SDL_MOUSEBUTTONUP:
         if (event.button.button == SDL_BUTTON_LEFT && heldByMouse_) keyUp();
+        if (event.button.button == SDL_BUTTON_LEFT) dragging_ = false;
         break;
+      case SDL_MOUSEMOTION:
+        if (dragging_) {
+          viewerInput_.drag(event.motion.xrel, event.motion.yrel, layout_.scale,
+                            [this](std::uint16_t key) { tap(key); });
+        }
+        break;
+      case SDL_MOUSEWHEEL: wheel(event.wheel); break;
       case SDL_WINDOWEVENT:
         switch (event.window.event) {
           case SDL_WINDOWEVENT_FOCUS_LOST: suspend(); break;
@@ -266,6 +282,7 @@ class HandsetWindow {
         return;
       case WindowCommand::kWindowShot: windowShot(); return;
       case WindowCommand::kFullscreen: toggleFullscreen(); return;
+      case WindowCommand::kInspector: toggleInspector(); return;
       case WindowCommand::kOverlay:
         overlay_ = !overlay_;
         if (overlay_) {
@@ -287,7 +304,8 @@ class HandsetWindow {
       case WindowCommand::kRestart: restart(); return;
       case WindowCommand::kNone: break;
     }
-    const std::uint16_t code = handsetKeyFor(key.keysym.sym, key.keysym.mod);
+    const std::uint16_t zoom = viewer_ ? ViewerInput::zoomKey(key.keysym.sym, key.keysym.mod) : 0;
+    const std::uint16_t code = zoom != 0 ? zoom : handsetKeyFor(key.keysym.sym, key.keysym.mod);
     if (code) {
       keyDown(code, nullptr);
       heldScancode_ = key.keysym.scancode;
@@ -295,6 +313,12 @@ class HandsetWindow {
   }
 
   void click(int x, int y) {
+    const Rect& s = layout_.screen;
+    if (viewer_ && x >= s.x && x < s.x + s.w && y >= s.y && y < s.y + s.h) {
+      dragging_ = true;  // orbits the model (ViewerInput)
+      viewerInput_.begin();
+      return;
+    }
     const KeypadKey* k = Keypad::keyAt(x - layout_.pad.x, y - layout_.pad.y, layout_.padUnit);
     if (k == nullptr) return;
     switch (k->action) {
@@ -310,6 +334,33 @@ class HandsetWindow {
   void sendPress(std::uint16_t key) {
     handset_.sendEvent(EVT_KEY_PRESS, key);
     handset_.sendEvent(EVT_KEY, key);
+  }
+
+  // Over the panel the wheel scrolls its list, kPanelWheelLines a notch;
+  // elsewhere, in the viewer, it zooms.
+  void wheel(const SDL_MouseWheelEvent& e) {
+    const int y = e.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.y : e.y;
+    const Rect& q = layout_.panel;
+    const int x = e.mouseX, at = e.mouseY;  // where the pointer was when the wheel turned
+    if (inspector_ && x >= q.x && x < q.x + q.w && at >= q.y && at < q.y + q.h) {
+      panel_.scroll(-y * kPanelWheelLines);
+      dirty_ = true;
+      return;
+    }
+    if (viewer_) {
+      for (int n = std::abs(y); n > 0; --n) tap(ViewerInput::wheelKey(y));
+    }
+  }
+
+  // One whole press (down and up) of a key the viewer's mouse stands for.
+  void tap(std::uint16_t code) {
+    if (code == 0 || !running_) return;
+    if (held_.key()) keyUp();
+    timed([&] {
+      sendPress(code);
+      handset_.sendEvent(EVT_KEY_RELEASE, code);
+      return true;
+    });
   }
 
   // One handset key at a time, as on the handset: a second one lets go of
@@ -349,6 +400,7 @@ class HandsetWindow {
   void suspend() {
     if (suspended_) return;
     keyUp();  // the key-up would go to another window
+    dragging_ = false;  // and so would the button's release
     suspended_ = true;
     if (running_) handset_.sendEvent(EVT_APP_SUSPEND);
     updateTitle();
@@ -444,13 +496,13 @@ class HandsetWindow {
       return kMaxScale;
     }
     usable_ = {r.x, r.y, r.w, r.h};
-    return fitScale(screenW_, screenH_, r.w, r.h - kTitleBarAllowance);
+    return fitScale(screenW_, screenH_, r.w, r.h - kTitleBarAllowance, inspector_);
   }
 
   void zoom(int scale) {
     if (fullscreen_) return;  // the display's size decides
     scale = std::clamp(scale, 1, largestScale());
-    const WindowLayout l = layoutFor(screenW_, screenH_, scale);
+    const WindowLayout l = layoutFor(screenW_, screenH_, scale, 0, 0, inspector_);
     SDL_SetWindowSize(sdl_.window(), l.width, l.height);
     int w = 0, h = 0;
     SDL_GetWindowSize(sdl_.window(), &w, &h);
@@ -471,8 +523,14 @@ class HandsetWindow {
 
   // The window is w x h now: the largest whole scale that fits, centred.
   void applyLayout(int w, int h) {
-    const WindowLayout next = layoutFor(screenW_, screenH_, fitScale(screenW_, screenH_, w, h), w, h);
+    const WindowLayout next = layoutFor(
+        screenW_, screenH_, fitScale(screenW_, screenH_, w, h, inspector_), w, h, inspector_);
     const bool rescaled = next.scale != layout_.scale || !padTexture_;
+    if (next.panel.w != layout_.panel.w || next.panel.h != layout_.panel.h) {
+      panel_.resize(next.panel.w, next.panel.h, next.padUnit);
+      panelTexture_ = inspector_ ? sdl_.texture(SDL_PIXELFORMAT_RGB888, next.panel.w, next.panel.h)
+                                 : Texture();
+    }
     layout_ = next;
     if (rescaled) {
       padPicture_ = std::make_unique<Picture>(layout_.pad.w, layout_.pad.h);
@@ -562,10 +620,38 @@ class HandsetWindow {
       const SDL_Rect box{screen.x, screen.y, overlayPicture_->width(), overlayPicture_->height()};
       SDL_RenderCopy(r, overlayTexture_.get(), nullptr, &box);
     }
+    if (inspector_ && panelTexture_) {
+      if (panel_.refresh(handset_)) upload(panelTexture_.get(), *panel_.picture());
+      const SDL_Rect box = sdlRect(layout_.panel);
+      SDL_RenderCopy(r, panelTexture_.get(), nullptr, &box);
+    }
+  }
+
+  bool panelCallsChanged() const {
+    const host::FrameCalls* calls = handset_.tracedCalls();
+    return calls != nullptr && calls->callsSeen() != panelSeen_;
+  }
+
+  // F2: the window grows by the panel (at a smaller scale when the display
+  // does not hold it at this one) or shrinks back.
+  void toggleInspector() {
+    inspector_ = !inspector_;
+    const WindowLayout smallest = layoutFor(screenW_, screenH_, 1, 0, 0, inspector_);
+    SDL_SetWindowMinimumSize(sdl_.window(), smallest.width, smallest.height);
+    if (fullscreen_) {
+      int w = 0, h = 0;
+      SDL_GetWindowSize(sdl_.window(), &w, &h);
+      applyLayout(w, h);
+    } else {
+      zoom(layout_.scale);
+    }
+    dirty_ = true;
   }
 
   void present() {
     render();
+    const host::FrameCalls* calls = handset_.tracedCalls();
+    if (calls != nullptr) panelSeen_ = calls->callsSeen();
     SDL_RenderPresent(sdl_.renderer());
     std::copy(handset_.screenPixels(), handset_.screenPixels() + shown_.size(), shown_.begin());
     dirty_ = false;
@@ -577,11 +663,18 @@ class HandsetWindow {
       const Rect& p = layout_.pad;
       std::fprintf(presentLog_,
                    "present %llu frames %llu uptime %u scale %d window %dx%d screen %d %d %d %d "
-                   "pad %d %d %d %d unit %d\n",
+                   "pad %d %d %d %d unit %d",
                    static_cast<unsigned long long>(presents_),
                    static_cast<unsigned long long>(handset_.framesStarted()), handset_.uptimeMs(),
                    layout_.scale, layout_.width, layout_.height, s.x, s.y, s.w, s.h, p.x, p.y, p.w,
                    p.h, layout_.padUnit);
+      if (inspector_) {
+        const Rect& q = layout_.panel;
+        std::fprintf(presentLog_, " panel %d %d %d %d frame %llu calls %zu first %zu", q.x, q.y,
+                     q.w, q.h, static_cast<unsigned long long>(panel_.shown().frame),
+                     panel_.shown().count, panel_.firstListed());
+      }
+      std::fputc('\n', presentLog_);
       std::fflush(presentLog_);
     }
   }
@@ -652,6 +745,13 @@ class HandsetWindow {
   int slowIndex_ = 0;
   std::uint64_t titleFrames_ = 0;
   bool overlay_ = false;
+  bool inspector_ = false;  // F2's panel is open
+  CallPanel panel_{font_};
+  Texture panelTexture_;
+  std::uint64_t panelSeen_ = 0;  // calls seen at the last present
+  const bool viewer_;            // the model viewer: the mouse orbits and zooms
+  ViewerInput viewerInput_;
+  bool dragging_ = false;
   bool fullscreen_ = false;
   int windowedW_ = 0, windowedH_ = 0;  // the size before fullscreen
   bool dirty_ = true;         // the window's own parts changed
@@ -689,6 +789,10 @@ int RunWindow(int argc, char** argv, unsigned appletClass) {
   handsetOptions.dataDir = options.dataDir;
   handsetOptions.logFile = options.logFile;
   handsetOptions.logVerbose = options.verbose;
+  // Always traced into memory, so F2's panel can open at any time
+  // (docs/window.md gives the cost); --trace writes the calls out too.
+  handsetOptions.traceCalls = true;
+  handsetOptions.traceFile = options.traceFile;
   HandsetWindow* shown = nullptr;
   handsetOptions.onScreenUpdate = [&shown] {
     if (shown != nullptr) shown->screenUpdated();
@@ -697,6 +801,10 @@ int RunWindow(int argc, char** argv, unsigned appletClass) {
   host::Handset handset(handsetOptions);
   if (!handset.logError().empty()) {
     std::fprintf(stderr, "quandrix: the log %s\n", handset.logError().c_str());
+    return 1;
+  }
+  if (!handset.traceError().empty()) {
+    std::fprintf(stderr, "quandrix: the trace %s\n", handset.traceError().c_str());
     return 1;
   }
   std::unique_ptr<FILE, FileCloser> presentLog;
@@ -741,6 +849,11 @@ int RunWindow(int argc, char** argv, unsigned appletClass) {
   }
   if (!handset.logError().empty()) {
     std::fprintf(stderr, "quandrix: the log %s; lines were lost\n", handset.logError().c_str());
+    status = 1;
+  }
+  handset.closeTrace();
+  if (!handset.traceError().empty()) {
+    std::fprintf(stderr, "quandrix: the trace %s; calls were lost\n", handset.traceError().c_str());
     status = 1;
   }
   return status;

@@ -48,6 +48,8 @@ bool parseWindowOptions(int argc, char** argv, WindowOptions& options) {
       options.verbose = true;
     } else if (arg == "--present-log") {
       options.presentLog = g.value;
+    } else if (arg == "--trace") {
+      options.traceFile = g.value;
     } else {
       options.shotDir = g.value;
     }

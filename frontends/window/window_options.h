@@ -18,6 +18,7 @@ inline constexpr cli::Option kWindowOptions[] = {
     {"--verbose", "-v", "", "show the applet's debug-log lines on the terminal, with the event"},
     {"--shots", "", "DIR", "folder for the F12 screenshots and F9 recordings (default .)"},
     {"--present-log", "", "FILE", "write one line per picture the window presents (for tests)"},
+    {"--trace", "", "FILE", "write every call of the applet as one JSON line to FILE"},
 };
 
 struct WindowOptions {
@@ -31,6 +32,7 @@ struct WindowOptions {
   bool help = false;          // print the usage, open nothing
   bool version = false;       // print the version, open nothing
   std::string presentLog;     // one line per picture presented (empty: none)
+  std::string traceFile;      // the call trace as JSON lines (empty: in memory only)
   unsigned appletClass = 0;   // the class to create; 0: the demo (not an option)
 };
 

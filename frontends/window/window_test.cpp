@@ -11,6 +11,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -27,6 +28,7 @@
 #include "frontends/window/held_key.h"
 #include "frontends/window/key_map.h"
 #include "frontends/window/keypad.h"
+#include "frontends/window/viewer_input.h"
 #include "frontends/window/window_layout.h"
 #include "host/handset.h"
 #include "tests/recording/apng_reader.h"
@@ -59,6 +61,9 @@ struct Present {
   long frames = 0;
   int scale = 0, width = 0, height = 0, unit = 0;
   frontends::Rect screen, pad;
+  // F2's panel, when open: where it is, the frame it lists and its calls.
+  frontends::Rect panel;
+  long panelFrame = -1, panelCalls = -1, panelFirst = -1;
 };
 
 // True when shot (the whole window) shows the handset screen ref at the
@@ -207,10 +212,15 @@ class WindowTest : public ::testing::Test {
                  .c_str(),
              1);
     }
-    window_ = spawn({QUANDRIX_WINDOW_PROGRAM, "--scale", std::to_string(startScale()), "--shots",
-                     (dir_ / "shots").string(), "--log", (dir_ / "window.log").string(),
-                     "--present-log", (dir_ / "present.log").string()},
-                    (dir_ / "window.out").string());
+    std::vector<std::string> command = program();
+    for (const std::string& arg :
+         {std::string("--scale"), std::to_string(startScale()), std::string("--shots"),
+          (dir_ / "shots").string(), std::string("--log"), (dir_ / "window.log").string(),
+          std::string("--present-log"), (dir_ / "present.log").string()}) {
+      command.push_back(arg);
+    }
+    for (const std::string& arg : extraArgs()) command.push_back(arg);
+    window_ = spawn(command, (dir_ / "window.out").string());
     ASSERT_GT(window_, 0);
     ASSERT_EQ(std::system("xdotool search --sync --name '^Quandrix' > /dev/null"), 0);
   }
@@ -228,12 +238,29 @@ class WindowTest : public ::testing::Test {
   }
 
   virtual int startScale() const { return kScale; }
+  // The program and its first words, before the window's options.
+  virtual std::vector<std::string> program() const { return {QUANDRIX_WINDOW_PROGRAM}; }
+  virtual std::vector<std::string> extraArgs() const { return {}; }
 
   // SDL turns SIGTERM into a quit, as closing the window does.
   void closeWindow() {
     ASSERT_EQ(kill(window_, SIGTERM), 0);
     EXPECT_EQ(waitExit(window_), 0) << readFile(dir_ / "window.out.err");
     window_ = -1;
+  }
+
+  // A handset screenshot once two in a row are the same (the window runs
+  // on the real clock; a still picture is what is compared).
+  bool stillScreen(Png& out) {
+    Png previous;
+    if (!screenshot(previous)) return false;
+    for (int attempt = 0; attempt < 40; ++attempt) {
+      pause(150);
+      if (!screenshot(out)) return false;
+      if (out.rgb == previous.rgb) return true;
+      previous = out;
+    }
+    return false;
   }
 
   void xdotool(const std::string& args) {
@@ -296,6 +323,12 @@ class WindowTest : public ::testing::Test {
                 "%d %d %d unit %d",
                 &p.count, &p.frames, &p.scale, &p.width, &p.height, &p.screen.x, &p.screen.y,
                 &p.screen.w, &p.screen.h, &p.pad.x, &p.pad.y, &p.pad.w, &p.pad.h, &p.unit);
+    const std::size_t at = last.find(" panel ");
+    if (at != std::string::npos) {
+      std::sscanf(last.c_str() + at, " panel %d %d %d %d frame %ld calls %ld first %ld",
+                  &p.panel.x, &p.panel.y, &p.panel.w, &p.panel.h, &p.panelFrame, &p.panelCalls,
+                  &p.panelFirst);
+    }
     return p;
   }
 
@@ -616,6 +649,25 @@ TEST(WindowLog, ALogThatCannotBeOpenedIsReportedAndFailsTheRun) {
   fs::remove_all(dir);
 }
 
+// A trace file that cannot be written stops the window before it opens,
+// as the log does.
+TEST(WindowTrace, ATraceThatCannotBeOpenedIsReportedAndFailsTheRun) {
+  char pattern[] = "/tmp/quandrix-window-trace-XXXXXX";
+  ASSERT_NE(mkdtemp(pattern), nullptr);
+  const fs::path dir = pattern;
+  const std::string command = std::string("timeout 60 env -u DISPLAY SDL_VIDEODRIVER=dummy '") +
+                              QUANDRIX_WINDOW_PROGRAM + "' --trace '" + dir.string() + "' 2>'" +
+                              (dir / "err").string() + "'";
+  const int raw = std::system(command.c_str());
+  const int status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+  const std::string err = readFile(dir / "err");
+  EXPECT_EQ(status, 1) << err;
+  EXPECT_NE(err.find("quandrix: the trace cannot write " + dir.string() + ": is a directory"),
+            std::string::npos)
+      << err;
+  fs::remove_all(dir);
+}
+
 // A held arrow repeats after a pause, then steadily; other keys never do.
 TEST(HeldKey, ArrowsRepeatOnTheirScheduleOtherKeysNever) {
   using frontends::HeldKey;
@@ -663,6 +715,61 @@ TEST(WindowLayout, EveryScaleFitsItsOwnWindowAndFitScaleIsTheLargest) {
   EXPECT_LE(std::abs(l.screen.x - (1000 - (l.pad.x + l.pad.w))), 1);
 }
 
+// With F2's panel the window is wider by the panel and a margin; the panel
+// sits right of the keypad, as tall as the screen or the keypad, at every
+// scale.
+TEST(WindowLayout, ThePanelSitsRightOfTheKeypadAndCountsInTheFit) {
+  for (int scale = 1; scale <= 8; ++scale) {
+    SCOPED_TRACE(scale);
+    const frontends::WindowLayout bare = frontends::layoutFor(176, 208, scale);
+    const frontends::WindowLayout l = frontends::layoutFor(176, 208, scale, 0, 0, true);
+    EXPECT_EQ(bare.panel.w, 0);
+    EXPECT_EQ(l.panel.w, frontends::kPanelUnits * l.padUnit);
+    EXPECT_EQ(l.width, bare.width + l.panel.w + 5 * scale);
+    EXPECT_EQ(l.height, bare.height);
+    EXPECT_EQ(l.panel.h, std::max(l.screen.h, l.pad.h));
+    EXPECT_TRUE(inside(l.panel, l.width, l.height));
+    EXPECT_LT(l.pad.x + l.pad.w, l.panel.x);
+    EXPECT_EQ(frontends::fitScale(176, 208, l.width, l.height, true), scale);
+    EXPECT_EQ(frontends::fitScale(176, 208, l.width - 1, l.height, true), std::max(scale - 1, 1));
+  }
+}
+
+// Drags become arrow presses, one per kDragPixels handset pixels at the
+// scale; what is left over counts towards the next move of the same drag.
+TEST(ViewerInput, DragsBecomeArrowPressesAndKeepTheirRest) {
+  struct Case {
+    const char* name;
+    int scale;
+    std::vector<std::pair<int, int>> moves;
+    std::vector<std::uint16_t> keys;
+  };
+  const int k = frontends::ViewerInput::kDragPixels;
+  const Case cases[] = {
+      {"one step right", 1, {{k, 0}}, {AVK_RIGHT}},
+      {"short of a step", 2, {{2 * k - 1, 0}}, {}},
+      {"rest carried", 2, {{k, 0}, {k, 0}}, {AVK_RIGHT}},
+      {"left and up", 1, {{-2 * k, -k}}, {AVK_LEFT, AVK_LEFT, AVK_UP}},
+      {"back and forth", 1, {{k - 1, 0}, {-(k - 1), k}}, {AVK_DOWN}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    frontends::ViewerInput input;
+    input.begin();
+    std::vector<std::uint16_t> pressed;
+    for (const auto& [dx, dy] : c.moves) {
+      input.drag(dx, dy, c.scale, [&](std::uint16_t key) { pressed.push_back(key); });
+    }
+    EXPECT_EQ(pressed, c.keys);
+  }
+  EXPECT_EQ(frontends::ViewerInput::wheelKey(1), AVK_2);
+  EXPECT_EQ(frontends::ViewerInput::wheelKey(-1), AVK_8);
+  EXPECT_EQ(frontends::ViewerInput::zoomKey(SDLK_UP, KMOD_LSHIFT), AVK_2);
+  EXPECT_EQ(frontends::ViewerInput::zoomKey(SDLK_DOWN, KMOD_RCTRL), AVK_8);
+  EXPECT_EQ(frontends::ViewerInput::zoomKey(SDLK_UP, KMOD_NONE), 0);
+  EXPECT_EQ(frontends::ViewerInput::zoomKey(SDLK_LEFT, KMOD_LSHIFT), 0);
+}
+
 TEST(WindowKeys, TheWindowsOwnKeysComeBeforeTheHandsets) {
   using frontends::WindowCommand;
   struct Case {
@@ -673,7 +780,7 @@ TEST(WindowKeys, TheWindowsOwnKeysComeBeforeTheHandsets) {
   const Case cases[] = {
       {SDLK_F12, 0, WindowCommand::kScreenshot},    {SDLK_F12, KMOD_LSHIFT, WindowCommand::kWindowShot},
       {SDLK_F11, 0, WindowCommand::kFullscreen},    {SDLK_F3, 0, WindowCommand::kOverlay},
-      {SDLK_F9, 0, WindowCommand::kRecord},
+      {SDLK_F9, 0, WindowCommand::kRecord},         {SDLK_F2, 0, WindowCommand::kInspector},
       {SDLK_EQUALS, KMOD_LCTRL, WindowCommand::kZoomIn},
       {SDLK_KP_PLUS, KMOD_RCTRL, WindowCommand::kZoomIn},
       {SDLK_MINUS, KMOD_LCTRL, WindowCommand::kZoomOut},
@@ -765,5 +872,175 @@ TEST_F(WindowTest, F9RecordsTheScreenAndClosingFinishesTheRecording) {
   EXPECT_EQ(a->frames.front().canvas, refs_.mainMenu.rgb);
   EXPECT_GT(a->frames.size(), 1u);
 }
+
+}  // namespace
+
+namespace {
+
+// The window with --trace: F2's panel and the JSON lines come from the
+// same calls.
+class WindowInspectorTest : public WindowTest {
+ protected:
+  std::vector<std::string> extraArgs() const override {
+    return {"--trace", (dir_ / "calls.jsonl").string()};
+  }
+
+  // One present more after `key`, which changes only the window's own parts.
+  void presentAfter(const std::string& key) {
+    const long before = lastPresent().count;
+    xdotool("search --name '^Quandrix' key --window %1 " + key);
+    Present p;
+    ASSERT_TRUE(waitForPresent(before, [](const Present&) { return true; }, p)) << key;
+  }
+};
+
+// Distinct colours in a rectangle of the window's picture.
+std::size_t coloursIn(const Png& shot, const frontends::Rect& r) {
+  std::vector<std::uint32_t> seen;
+  for (int y = r.y; y < r.y + r.h; ++y) {
+    for (int x = r.x; x < r.x + r.w; ++x) {
+      const std::uint32_t c = shot.at(x, y);
+      if (std::find(seen.begin(), seen.end(), c) == seen.end()) seen.push_back(c);
+    }
+  }
+  return seen.size();
+}
+
+// F2 opens the panel to the right of the keypad and the window grows by
+// it; F2 closes it again. An idle menu with the panel open still presents
+// nothing. On a paused 3-D page the panel lists exactly as many calls as
+// --trace wrote for the frame it shows, that frame's I3D_StartFrame among
+// them.
+TEST_F(WindowInspectorTest, F2ShowsTheFramesCallsAsTheTraceFileHoldsThem) {
+  Png shot, window;
+  ASSERT_TRUE(waitForScreen([&](const Png& p) { return p.rgb == refs_.mainMenu.rgb; }, shot));
+  const Present closed = lastPresent();
+  EXPECT_EQ(closed.panel.w, 0) << "a panel before F2";
+
+  xdotool("search --name '^Quandrix' key --window %1 F2");
+  Present open;
+  ASSERT_TRUE(waitForPresent(closed.count, [](const Present& p) { return p.panel.w > 0; }, open));
+  EXPECT_EQ(open.scale, kScale);
+  EXPECT_EQ(open.width, closed.width + open.panel.w + 5 * kScale);
+  EXPECT_TRUE(inside(open.panel, open.width, open.height));
+  EXPECT_GE(open.panel.x, open.pad.x + open.pad.w) << "the panel overlaps the keypad";
+  EXPECT_GT(open.panelCalls, 0);
+  ASSERT_TRUE(windowShot(window));
+  EXPECT_TRUE(showsScreen(window, open, refs_.mainMenu));
+  EXPECT_NE(window.at(open.panel.x, open.panel.y), window.at(0, 0)) << "panel is the background";
+  EXPECT_GE(coloursIn(window, open.panel), 3u) << "no text in the panel";
+
+  const long idle = lastPresent().count;
+  pause(1500);
+  EXPECT_LE(lastPresent().count - idle, 1) << "the panel redraws an idle menu";
+
+  xdotool("search --name '^Quandrix' key --window %1 F2");
+  Present shut;
+  ASSERT_TRUE(waitForPresent(idle, [](const Present& p) { return p.panel.w == 0; }, shut));
+  EXPECT_EQ(shut.width, closed.width);
+  xdotool("search --name '^Quandrix' key --window %1 F2");
+  ASSERT_TRUE(waitForPresent(shut.count, [](const Present& p) { return p.panel.w > 0; }, open));
+
+  // The rotation page, paused; F3 twice presents the settled panel.
+  xdotool("search --name '^Quandrix' key --window %1 Return");
+  ASSERT_TRUE(waitForScreen([&](const Png& p) { return samePanel(p, refs_.transformMenu); }, shot));
+  xdotool("search --name '^Quandrix' key --window %1 Return");
+  Present page;
+  ASSERT_TRUE(waitForPresent(open.count, [](const Present& p) { return p.frames > 5; }, page));
+  xdotool("search --name '^Quandrix' key --window %1 p");
+  ASSERT_TRUE(waitForTitle([](const std::string& t) { return framePaused(t) > 0; }));
+  presentAfter("F3");
+  presentAfter("F3");
+  const Present shown = lastPresent();
+  ASSERT_GT(shown.panelFrame, 1);
+  EXPECT_GT(shown.panelCalls, 1);
+  EXPECT_EQ(shown.panelFirst, 0);
+
+  // The wheel over the panel scrolls its list, three calls a notch.
+  const std::string inPanel = std::to_string(shown.panel.x + shown.panel.w / 2) + " " +
+                              std::to_string(shown.panel.y + shown.panel.h / 4);
+  xdotool("search --name '^Quandrix' mousemove --window %1 " + inPanel + " click --repeat 2 5");
+  Present scrolled;
+  EXPECT_TRUE(waitForPresent(shown.count, [](const Present& p) { return p.panelFirst == 6; },
+                             scrolled))
+      << "first call listed: " << scrolled.panelFirst << " of " << scrolled.panelCalls
+      << " at present " << scrolled.count << " after " << shown.count;
+  EXPECT_EQ(scrolled.panelCalls, shown.panelCalls);
+  closeWindow();
+
+  std::istringstream lines(readFile(dir_ / "calls.jsonl"));
+  std::string line;
+  const std::string frame = "{\"frame\":" + std::to_string(shown.panelFrame) + ",";
+  long total = 0, inFrame = 0, starts = 0;
+  while (std::getline(lines, line)) {
+    ++total;
+    ASSERT_EQ(line.rfind("{\"frame\":", 0), 0u) << line;
+    ASSERT_EQ(line.back(), '}') << line;
+    if (line.rfind(frame, 0) == 0) {
+      ++inFrame;
+      if (line.find("\"op\":\"I3D_StartFrame\"") != std::string::npos) ++starts;
+    }
+  }
+  EXPECT_GT(total, shown.panelCalls);
+  EXPECT_EQ(inFrame, shown.panelCalls) << "frame " << shown.panelFrame;
+  EXPECT_GE(starts, 1);
+}
+
+#ifdef QUANDRIX_PROGRAM
+// The model viewer in the window: `quandrix view FILE`.
+class ViewerWindowTest : public WindowTest {
+ protected:
+  std::vector<std::string> program() const override {
+    return {QUANDRIX_PROGRAM, "view", std::string(QUANDRIX_DATA_DIR) + "/ladybug.vxm"};
+  }
+
+  // The picture after `action` (an xdotool command for the window), from
+  // the framed view (5) with the viewer's overlay off.
+  void after(const std::string& action, Png& out) {
+    xdotool("search --name '^Quandrix' key --window %1 5");
+    xdotool("search --name '^Quandrix' " + action);
+    ASSERT_TRUE(stillScreen(out)) << action;
+  }
+};
+
+// A drag on the screen turns the model as the arrow keys do, one press per
+// ViewerInput::kDragPixels handset pixels; the wheel and Shift+Up zoom in
+// as 2 does.
+TEST_F(ViewerWindowTest, DragOrbitsAndTheWheelZoomsAsTheirKeysDo) {
+  Present first;
+  ASSERT_TRUE(waitForPresent(-1, [](const Present&) { return true; }, first));
+  xdotool("search --name '^Quandrix' key --window %1 0");  // the overlay's frame time moves
+  const frontends::Rect& s = first.screen;
+  const int step = frontends::ViewerInput::kDragPixels * first.scale;
+  const std::string centre = std::to_string(s.x + s.w / 2) + " " + std::to_string(s.y + s.h / 2);
+  auto drag = [&](int dx, int dy) {
+    return "mousemove --window %1 " + centre + " mousedown 1 mousemove_relative -- " +
+           std::to_string(dx) + " " + std::to_string(dy) + " mouseup 1";
+  };
+
+  Png framed, keys, mouse;
+  after("key --window %1 5", framed);
+  struct Case {
+    const char* name;
+    std::string byKeys, byMouse;
+  };
+  const Case cases[] = {
+      {"right", "key --window %1 Right Right Right", drag(3 * step, 0)},
+      {"up and left", "key --window %1 Left Up Up", drag(-step - 1, -2 * step - 1)},
+      {"wheel in", "key --window %1 2", "click --window %1 4"},
+      {"wheel out twice", "key --window %1 8 8", "click --repeat 2 --window %1 5"},
+      {"shift+up", "key --window %1 2", "key --window %1 shift+Up"},
+      {"ctrl+down", "key --window %1 8", "key --window %1 ctrl+Down"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    after(c.byKeys, keys);
+    EXPECT_NE(keys.rgb, framed.rgb) << "the keys changed nothing";
+    after(c.byMouse, mouse);
+    EXPECT_EQ(mouse.rgb, keys.rgb);
+  }
+  closeWindow();
+}
+#endif  // QUANDRIX_PROGRAM
 
 }  // namespace
