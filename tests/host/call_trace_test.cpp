@@ -4,6 +4,7 @@
 // operation of every traced table is recorded under its name, and with
 // tracing off the applet holds the tables it always holds.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -61,10 +62,20 @@ host::HandsetOptions tracedOptions(const std::string& file = "") {
   return o;
 }
 
+// A folder of this process's own, so that runs side by side never share a
+// trace file; removed when the test program ends.
 std::string tracePath(const char* name) {
-  const fs::path dir = fs::temp_directory_path() / "quandrix_call_trace_test";
-  fs::create_directories(dir);
-  return (dir / name).string();
+  struct Folder {
+    fs::path path = fs::temp_directory_path() /
+                    ("quandrix_call_trace_test_" + std::to_string(::getpid()));
+    ~Folder() {
+      std::error_code ec;
+      fs::remove_all(path, ec);
+    }
+  };
+  static const Folder folder;
+  fs::create_directories(folder.path);
+  return (folder.path / name).string();
 }
 
 std::vector<std::string> linesOf(const std::string& path) {
