@@ -292,24 +292,23 @@ void putClass(TraceText& t, ClassId cls) {
   t.word(hex);
 }
 
-int shellCreateInstance(IShell* self, ClassId cls, void** out) {
-  CallTrace::Traced<IShell>* w = tracedOf(self);
-  if (!w->trace->recording()) {
-    // Still wrapped: recording may be switched on while the object lives.
-    int status = w->inner->pvt->CreateInstance(w->inner, cls, out);
-    if (status == SUCCESS && out != nullptr && *out != nullptr) {
-      *out = w->trace->wrap(cls, *out);
-      if (*out == nullptr) status = ENOMEMORY;
-    }
-    return status;
-  }
-  CallRecord record(w->trace, "IShell", "ISHELL_CreateInstance");
-  putClass(record.args().key("cls"), cls);
+// Wrapped also while not recording: recording may be switched on while
+// the object lives.
+int createWrapped(CallTrace::Traced<IShell>* w, ClassId cls, void** out) {
   int status = w->inner->pvt->CreateInstance(w->inner, cls, out);
   if (status == SUCCESS && out != nullptr && *out != nullptr) {
     *out = w->trace->wrap(cls, *out);
     if (*out == nullptr) status = ENOMEMORY;
   }
+  return status;
+}
+
+int shellCreateInstance(IShell* self, ClassId cls, void** out) {
+  CallTrace::Traced<IShell>* w = tracedOf(self);
+  if (!w->trace->recording()) return createWrapped(w, cls, out);
+  CallRecord record(w->trace, "IShell", "ISHELL_CreateInstance");
+  putClass(record.args().key("cls"), cls);
+  const int status = createWrapped(w, cls, out);
   if (record.answered<Answer::kStatus>(status)) putOutput(record.out().key("out"), out);
   return status;
 }
