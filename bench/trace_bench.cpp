@@ -1,5 +1,6 @@
 // What the call trace costs: the same frame loops with tracing off, on (the
-// ring only) and on with its file, against the plain engine. Reported, not
+// ring only), on but not recording (a closed panel's) and on with its file,
+// against the plain engine. Reported, not
 // asserted; the instruction counts per frame are in docs/trace.md.
 //
 // BM_EngineFrame: the lit ball of the texture page, drawn through the
@@ -25,13 +26,14 @@
 
 namespace {
 
-enum class Mode { kPlainEngine, kOff, kTraced, kTracedToFile };
+enum class Mode { kPlainEngine, kOff, kTraced, kTracedNotRecording, kTracedToFile };
 
 const char* nameOf(Mode mode) {
   switch (mode) {
     case Mode::kPlainEngine: return "plain_engine";
     case Mode::kOff: return "tracing_off";
     case Mode::kTraced: return "traced";
+    case Mode::kTracedNotRecording: return "traced_recording_off";
     default: return "traced_to_file";
   }
 }
@@ -39,7 +41,7 @@ const char* nameOf(Mode mode) {
 host::HandsetOptions optionsFor(Mode mode) {
   host::HandsetOptions o;
   o.logToStderr = false;
-  o.traceCalls = mode == Mode::kTraced;
+  o.traceCalls = mode == Mode::kTraced || mode == Mode::kTracedNotRecording;
   if (mode == Mode::kTracedToFile) {
     o.traceFile = std::string(QUANDRIX_BENCH_OUTPUT_DIR) + "/trace_bench.jsonl";
   }
@@ -60,6 +62,7 @@ void onFrame(void*, const FrameEvent* event) {
 
 void engineFrame(benchmark::State& state, Mode mode) {
   host::Handset handset(optionsFor(mode));
+  if (mode == Mode::kTracedNotRecording) handset.setCallRecording(false);
   IShell* shell = handset.appletShell();
   IDisplay* display = create<IDisplay>(shell, CLASS_DISPLAY);
   I3DUtil* util = create<I3DUtil>(shell, CLASS_I3DUTIL);
@@ -101,6 +104,7 @@ void engineFrame(benchmark::State& state, Mode mode) {
 
 void appletFrame(benchmark::State& state, Mode mode) {
   host::Handset handset(optionsFor(mode));
+  if (mode == Mode::kTracedNotRecording) handset.setCallRecording(false);
   if (handset.loadModule(&AEEMod_Load) != 0 || handset.createApplet(CLASS_QUANDRIX) != 0 ||
       !handset.sendEvent(EVT_APP_START)) {
     state.SkipWithError("the applet did not start");
@@ -124,16 +128,24 @@ void appletFrame(benchmark::State& state, Mode mode) {
 void BM_EngineFramePlain(benchmark::State& s) { engineFrame(s, Mode::kPlainEngine); }
 void BM_EngineFrameTracingOff(benchmark::State& s) { engineFrame(s, Mode::kOff); }
 void BM_EngineFrameTraced(benchmark::State& s) { engineFrame(s, Mode::kTraced); }
+void BM_EngineFrameTracedNotRecording(benchmark::State& s) {
+  engineFrame(s, Mode::kTracedNotRecording);
+}
 void BM_EngineFrameTracedToFile(benchmark::State& s) { engineFrame(s, Mode::kTracedToFile); }
 void BM_AppletFrameTracingOff(benchmark::State& s) { appletFrame(s, Mode::kOff); }
 void BM_AppletFrameTraced(benchmark::State& s) { appletFrame(s, Mode::kTraced); }
+void BM_AppletFrameTracedNotRecording(benchmark::State& s) {
+  appletFrame(s, Mode::kTracedNotRecording);
+}
 void BM_AppletFrameTracedToFile(benchmark::State& s) { appletFrame(s, Mode::kTracedToFile); }
 BENCHMARK(BM_EngineFramePlain);
 BENCHMARK(BM_EngineFrameTracingOff);
 BENCHMARK(BM_EngineFrameTraced);
+BENCHMARK(BM_EngineFrameTracedNotRecording);
 BENCHMARK(BM_EngineFrameTracedToFile);
 BENCHMARK(BM_AppletFrameTracingOff);
 BENCHMARK(BM_AppletFrameTraced);
+BENCHMARK(BM_AppletFrameTracedNotRecording);
 BENCHMARK(BM_AppletFrameTracedToFile);
 
 }  // namespace

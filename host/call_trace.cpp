@@ -202,6 +202,7 @@ struct Tracer<R (*Table::*)(Interface*, Args...)> {
             Answer answer>
   static R call(Interface* self, Args... args) {
     CallTrace::Traced<Interface>* w = tracedOf(self);
+    if (!w->trace->recording()) return (w->inner->pvt->*entry)(w->inner, args...);
     CallRecord record(w->trace, iface.text, op.text);
     std::size_t i = 0;
     (argIn(record.args(), names.text, i++, args), ...);
@@ -227,6 +228,10 @@ constexpr auto traced = &Tracer<decltype(entry)>::template call<entry, iface, op
 template <class Interface, Literal iface, Literal op>
 uint32 tracedAddRef(Interface* self) {
   CallTrace::Traced<Interface>* w = tracedOf(self);
+  if (!w->trace->recording()) {
+    ++w->refs;
+    return w->inner->pvt->AddRef(w->inner);
+  }
   CallRecord record(w->trace, iface.text, op.text);
   ++w->refs;
   const uint32 refs = w->inner->pvt->AddRef(w->inner);
@@ -237,8 +242,13 @@ uint32 tracedAddRef(Interface* self) {
 template <class Interface, Literal iface, Literal op>
 uint32 tracedRelease(Interface* self) {
   CallTrace::Traced<Interface>* w = tracedOf(self);
-  CallRecord record(w->trace, iface.text, op.text);
   Interface* inner = w->inner;
+  if (!w->trace->recording()) {
+    if (w->refs == 0) return 0;
+    if (--w->refs == 0) delete w;
+    return inner->pvt->Release(inner);
+  }
+  CallRecord record(w->trace, iface.text, op.text);
   if (w->refs == 0) {
     record.answered<Answer::kValue>(0);
     return 0;
@@ -253,6 +263,10 @@ uint32 tracedRelease(Interface* self) {
 
 // The shell record is the trace's own and outlives the applet.
 uint32 shellAddRef(IShell* self) {
+  if (!tracedOf(self)->trace->recording()) {
+    IShell* inner = tracedOf(self)->inner;
+    return inner->pvt->AddRef(inner);
+  }
   CallRecord record(tracedOf(self)->trace, "IShell", "ISHELL_AddRef");
   IShell* inner = tracedOf(self)->inner;
   const uint32 refs = inner->pvt->AddRef(inner);
@@ -261,6 +275,10 @@ uint32 shellAddRef(IShell* self) {
 }
 
 uint32 shellRelease(IShell* self) {
+  if (!tracedOf(self)->trace->recording()) {
+    IShell* inner = tracedOf(self)->inner;
+    return inner->pvt->Release(inner);
+  }
   CallRecord record(tracedOf(self)->trace, "IShell", "ISHELL_Release");
   IShell* inner = tracedOf(self)->inner;
   const uint32 refs = inner->pvt->Release(inner);
@@ -274,21 +292,32 @@ void putClass(TraceText& t, ClassId cls) {
   t.word(hex);
 }
 
-int shellCreateInstance(IShell* self, ClassId cls, void** out) {
-  CallTrace::Traced<IShell>* w = tracedOf(self);
-  CallRecord record(w->trace, "IShell", "ISHELL_CreateInstance");
-  putClass(record.args().key("cls"), cls);
+// Wrapped also while not recording: recording may be switched on while
+// the object lives.
+int createWrapped(CallTrace::Traced<IShell>* w, ClassId cls, void** out) {
   int status = w->inner->pvt->CreateInstance(w->inner, cls, out);
   if (status == SUCCESS && out != nullptr && *out != nullptr) {
     *out = w->trace->wrap(cls, *out);
     if (*out == nullptr) status = ENOMEMORY;
   }
+  return status;
+}
+
+int shellCreateInstance(IShell* self, ClassId cls, void** out) {
+  CallTrace::Traced<IShell>* w = tracedOf(self);
+  if (!w->trace->recording()) return createWrapped(w, cls, out);
+  CallRecord record(w->trace, "IShell", "ISHELL_CreateInstance");
+  putClass(record.args().key("cls"), cls);
+  const int status = createWrapped(w, cls, out);
   if (record.answered<Answer::kStatus>(status)) putOutput(record.out().key("out"), out);
   return status;
 }
 
 int shellLoadResString(IShell* self, const char* resFile, uint16 id, AECHAR* buf, int bufBytes) {
   CallTrace::Traced<IShell>* w = tracedOf(self);
+  if (!w->trace->recording()) {
+    return w->inner->pvt->LoadResString(w->inner, resFile, id, buf, bufBytes);
+  }
   CallRecord record(w->trace, "IShell", "ISHELL_LoadResString");
   record.args().key("resFile").text(resFile).key("id").number(id).key("bufBytes").number(bufBytes);
   const int chars = w->inner->pvt->LoadResString(w->inner, resFile, id, buf, bufBytes);
@@ -315,6 +344,9 @@ constexpr IShellVtbl kShellTable = {
 int displayMeasureTextEx(IDisplay* self, uint32 font, const AECHAR* text, int count, int maxWidth,
                          int* fits) {
   CallTrace::Traced<IDisplay>* w = tracedOf(self);
+  if (!w->trace->recording()) {
+    return w->inner->pvt->MeasureTextEx(w->inner, font, text, count, maxWidth, fits);
+  }
   CallRecord record(w->trace, "IDisplay", "IDISPLAY_MeasureTextEx");
   record.args().key("font").number(font).key("text").wideText(text, count);
   record.args().key("count").number(count).key("maxWidth").number(maxWidth);
@@ -327,6 +359,9 @@ int displayMeasureTextEx(IDisplay* self, uint32 font, const AECHAR* text, int co
 int displayDrawText(IDisplay* self, uint32 font, const AECHAR* text, int count, int x, int y,
                     const AEERect* rc, uint32 flags) {
   CallTrace::Traced<IDisplay>* w = tracedOf(self);
+  if (!w->trace->recording()) {
+    return w->inner->pvt->DrawText(w->inner, font, text, count, x, y, rc, flags);
+  }
   CallRecord record(w->trace, "IDisplay", "IDISPLAY_DrawText");
   TraceText& a = record.args();
   a.key("font").number(font).key("text").wideText(text, count).key("count").number(count);
@@ -341,6 +376,7 @@ int displayDrawText(IDisplay* self, uint32 font, const AECHAR* text, int count, 
 // rc is read and narrowed: shown before and after.
 int displayDrawFrame(IDisplay* self, AEERect* rc, int32 style, RGBVAL fill) {
   CallTrace::Traced<IDisplay>* w = tracedOf(self);
+  if (!w->trace->recording()) return w->inner->pvt->DrawFrame(w->inner, rc, style, fill);
   CallRecord record(w->trace, "IDisplay", "IDISPLAY_DrawFrame");
   putRecord(record.args().key("rc"), rc);
   record.args().key("style").number(style).key("fill").number(fill);
@@ -505,6 +541,7 @@ void putRawValues(TraceText& t, int32 id, int32 count, const intptr_t* values) {
 
 int i3dSet(I3D* self, int32 id, int32 count, const intptr_t* values) {
   CallTrace::Traced<I3D>* w = tracedOf(self);
+  if (!w->trace->recording()) return w->inner->pvt->SetProperty(w->inner, id, count, values);
   const Property* p = propertyOf(id);
   CallRecord record(w->trace, "I3D", p != nullptr ? p->set : "I3D_SetProperty");
   TraceText& a = record.args();
@@ -520,6 +557,7 @@ int i3dSet(I3D* self, int32 id, int32 count, const intptr_t* values) {
 
 int i3dGet(I3D* self, int32 id, int32 count, const intptr_t* args) {
   CallTrace::Traced<I3D>* w = tracedOf(self);
+  if (!w->trace->recording()) return w->inner->pvt->GetProperty(w->inner, id, count, args);
   const Property* p = propertyOf(id);
   CallRecord record(w->trace, "I3D", p != nullptr ? p->get : "I3D_GetProperty");
   // The light's get passes its number by value ahead of the out record.
@@ -567,6 +605,7 @@ constexpr I3DVtbl kI3DTable = {
 // a is read and replaced by a x b: shown before and after.
 int utilMatrixMultiply(I3DUtil* self, Matrix* a, const Matrix* b) {
   CallTrace::Traced<I3DUtil>* w = tracedOf(self);
+  if (!w->trace->recording()) return w->inner->pvt->MatrixMultiply(w->inner, a, b);
   CallRecord record(w->trace, "I3DUtil", "I3DUtil_MatrixMultiply");
   putRecord(record.args().key("a"), a);
   putRecord(record.args().key("b"), b);
@@ -592,6 +631,7 @@ constexpr I3DUtilVtbl kUtilTable = {
 // The layer below draws with its own I3D, not the applet's traced record.
 int modelDraw(I3DModel* self, I3D* i3d) {
   CallTrace::Traced<I3DModel>* w = tracedOf(self);
+  if (!w->trace->recording()) return w->inner->pvt->Draw(w->inner, CallTrace::innerI3D(i3d));
   CallRecord record(w->trace, "I3DModel", "I3DModel_Draw");
   putObject(record.args().key("i3d"), i3d);
   const int status = w->inner->pvt->Draw(w->inner, CallTrace::innerI3D(i3d));

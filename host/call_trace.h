@@ -4,7 +4,9 @@
 // this layer's, which records the call (arguments decoded by their
 // records, outputs after the call, the answer) into the frame's ring and
 // passes it on unchanged. With tracing off none of this exists and the
-// applet holds the failure watch's tables as before.
+// applet holds the failure watch's tables as before. While recording is
+// switched off the tables stay in place but each entry passes the call on
+// at once, without decoding it or touching the ring.
 #pragma once
 
 #include <cstdint>
@@ -25,6 +27,10 @@ class CallTrace {
   // The shell to hand to the module and the applet.
   IShell* shell() { return &shell_.iface; }
   FrameCalls& calls() { return calls_; }
+  // On from the start. Off: calls pass through unrecorded; frame numbers
+  // come from the engine's frame count, so they are right on resuming.
+  void setRecording(bool on) { recording_ = on; }
+  bool recording() const { return recording_; }
   const FrameCalls& calls() const { return calls_; }
 
   // A traced object for one just created by the inner shell: the same
@@ -49,6 +55,7 @@ class CallTrace {
   Traced<IShell> shell_;
   const HostContext& ctx_;
   FrameCalls calls_;
+  bool recording_ = true;
 };
 
 }  // namespace host

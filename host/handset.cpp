@@ -369,6 +369,17 @@ const FrameCalls* Handset::tracedCalls() const {
   return impl_->trace != nullptr ? &impl_->trace->calls() : nullptr;
 }
 
+bool Handset::setCallRecording(bool on) {
+  if (impl_->trace == nullptr) return false;
+  if (!on && impl_->traceFile != nullptr && impl_->traceFile->open()) return false;
+  impl_->trace->setRecording(on);
+  return true;
+}
+
+bool Handset::callRecording() const {
+  return impl_->trace != nullptr && impl_->trace->recording();
+}
+
 void Handset::closeTrace() {
   if (impl_->traceFile != nullptr) impl_->traceFile->close();
 }

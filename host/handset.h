@@ -126,6 +126,12 @@ class Handset {
 
   // The traced calls, newest last; none while tracing is off.
   const FrameCalls* tracedCalls() const;
+  // Recording of a traced handset, switched at run time (on from the
+  // start). Off: the applet's calls pass through unrecorded. Refused (false
+  // answered, recording stays on) while a trace file is open, so the file
+  // holds every call; ignored (false) without tracing.
+  bool setCallRecording(bool on);
+  bool callRecording() const;
   // Writes out and closes the trace file (later calls are not written);
   // then traceError() tells whether every line reached it.
   void closeTrace();

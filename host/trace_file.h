@@ -20,6 +20,7 @@ class TraceFile : public CallListener {
   void onCall(const TraceCall& call) override;
   // Flushes and closes the file; later calls are not written.
   void close();
+  bool open() const { return file_ != nullptr; }
 
   // Empty while every line reached the file, else the first error
   // ("/dev/full cannot be written: No space left on device").

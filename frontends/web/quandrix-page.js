@@ -337,9 +337,12 @@
       if (engine !== lastState) showState(engine);
       lastState = engine;
     }
+    // Calls are recorded only while it is open (docs/web.md: the cost).
     inspector.addEventListener('toggle', () => {
+      M._qx_record_calls(inspector.open ? 1 : 0);
       if (inspector.open && !busy) inspect(performance.now());
     });
+    M._qx_record_calls(inspector.open ? 1 : 0);  // opened while the module loaded
 
     // Leaving the page suspends the applet; coming back resumes it.
     let suspended = false;

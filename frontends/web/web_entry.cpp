@@ -29,8 +29,10 @@ namespace {
 struct PageHandset {
   std::unique_ptr<host::Handset> handset;
   bool started = false;
-  // Calls kept in memory for the inspector panel (docs/web.md: its cost).
+  // Handsets made traced, so the inspector panel can open at any time; the
+  // calls are recorded only while it is open (docs/web.md: the cost).
   bool traceCalls = true;
+  bool recordCalls = false;
   // The viewer's data folder, in the in-memory file system, while it runs.
   std::unique_ptr<viewer::ViewFolder> viewFolder;
   // The last answers of qx_view_error, qx_calls and qx_state, kept until
@@ -66,6 +68,7 @@ host::Handset& newHandset(int width, int height, const std::string& dataDir) {
     web::heldWaitPacer().screenUpdated(h.screenPixels(), h.screenWidth(), h.screenHeight());
   };
   theHandset() = std::make_unique<host::Handset>(options);
+  theHandset()->setCallRecording(page().recordCalls);
   return *theHandset();
 }
 
@@ -158,6 +161,14 @@ EMSCRIPTEN_KEEPALIVE void qx_stop() { stopHandset(); }
 
 // Whether the next handset keeps its calls for qx_calls (on by default).
 EMSCRIPTEN_KEEPALIVE void qx_trace_calls(int on) { page().traceCalls = on != 0; }
+
+// Whether the traced calls are recorded, switched at once for the running
+// handset and kept for the next ones (off by default: the page turns it on
+// while its inspector is open).
+EMSCRIPTEN_KEEPALIVE void qx_record_calls(int on) {
+  page().recordCalls = on != 0;
+  if (theHandset()) theHandset()->setCallRecording(page().recordCalls);
+}
 
 // Shows the model file at path (written into the in-memory file system by
 // the page) in the viewer applet, in place of what runs now: 0 on success.

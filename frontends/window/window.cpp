@@ -636,6 +636,7 @@ class HandsetWindow {
   // does not hold it at this one) or shrinks back.
   void toggleInspector() {
     inspector_ = !inspector_;
+    handset_.setCallRecording(inspector_);  // off is refused with --trace
     const WindowLayout smallest = layoutFor(screenW_, screenH_, 1, 0, 0, inspector_);
     SDL_SetWindowMinimumSize(sdl_.window(), smallest.width, smallest.height);
     if (fullscreen_) {
@@ -789,8 +790,9 @@ int RunWindow(int argc, char** argv, unsigned appletClass) {
   handsetOptions.dataDir = options.dataDir;
   handsetOptions.logFile = options.logFile;
   handsetOptions.logVerbose = options.verbose;
-  // Always traced into memory, so F2's panel can open at any time
-  // (docs/window.md gives the cost); --trace writes the calls out too.
+  // Traced, so F2's panel can open at any time; calls are recorded only
+  // while the panel is open (docs/window.md gives the cost), and always
+  // with --trace, which writes them out too.
   handsetOptions.traceCalls = true;
   handsetOptions.traceFile = options.traceFile;
   HandsetWindow* shown = nullptr;
@@ -807,6 +809,7 @@ int RunWindow(int argc, char** argv, unsigned appletClass) {
     std::fprintf(stderr, "quandrix: the trace %s\n", handset.traceError().c_str());
     return 1;
   }
+  handset.setCallRecording(false);  // refused with --trace: the file gets every call
   std::unique_ptr<FILE, FileCloser> presentLog;
   if (!options.presentLog.empty()) {
     presentLog.reset(std::fopen(options.presentLog.c_str(), "w"));

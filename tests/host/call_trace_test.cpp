@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -603,3 +604,129 @@ TEST_F(EveryOperation, EveryOperationIsRecordedUnderItsName) {
 }
 
 }  // namespace
+
+// Recording switched at run time: off, the applet's calls pass through the
+// traced tables unrecorded and it behaves as untraced; on again, the next
+// frame's calls are recorded under the engine's frame numbers.
+class RecordingSwitch : public ::testing::Test {
+ protected:
+  static void start(host::Handset& h) {
+    ASSERT_EQ(h.loadModule(&AEEMod_Load), 0);
+    ASSERT_EQ(h.createApplet(CLASS_QUANDRIX), 0);
+    ASSERT_TRUE(h.sendEvent(EVT_APP_START));
+    h.advance(100);
+  }
+  // The same keys on both handsets.
+  void press(std::uint16_t key, std::uint32_t ms) {
+    for (host::Handset* h : {&traced, &plain}) {
+      h->pressKey(key);
+      h->advance(ms);
+    }
+  }
+  void openRotationPage() {
+    press(AVK_SELECT, 400);  // Transform topic
+    press(AVK_SELECT, 400);  // its first page: rotation
+  }
+  void expectSameScreen() const {
+    ASSERT_EQ(traced.screenWidth(), plain.screenWidth());
+    ASSERT_EQ(traced.screenHeight(), plain.screenHeight());
+    const std::size_t n = static_cast<std::size_t>(plain.screenWidth() * plain.screenHeight());
+    EXPECT_TRUE(std::equal(traced.screenPixels(), traced.screenPixels() + n, plain.screenPixels()))
+        << "the screen differs from the untraced run's";
+    EXPECT_EQ(traced.framesStarted(), plain.framesStarted());
+  }
+  void stop() {
+    for (host::Handset* h : {&traced, &plain}) {
+      h->sendEvent(EVT_APP_STOP);
+      h->releaseApplet();
+      h->unloadModule();
+    }
+  }
+  static host::HandsetOptions plainOptions() {
+    host::HandsetOptions o;
+    o.logToStderr = false;
+    return o;
+  }
+
+  host::Handset traced{tracedOptions()};
+  host::Handset plain{plainOptions()};
+};
+
+TEST_F(RecordingSwitch, OffRecordsNothingAndTheScreenIsTheUntracedOnes) {
+  start(traced);
+  start(plain);
+  openRotationPage();
+  ASSERT_TRUE(traced.callRecording());
+  ASSERT_TRUE(traced.setCallRecording(false));
+  EXPECT_FALSE(traced.callRecording());
+  const std::uint64_t mark = traced.tracedCalls()->callsSeen();
+  const std::uint64_t framesBefore = traced.framesStarted();
+  for (int i = 0; i < 3; ++i) press(AVK_UP, 100);
+  EXPECT_EQ(traced.tracedCalls()->callsSeen(), mark);
+  EXPECT_GT(traced.framesStarted(), framesBefore);
+  expectSameScreen();
+
+  ASSERT_TRUE(traced.setCallRecording(true));
+  const std::uint64_t next = traced.framesStarted() + 1;
+  press(AVK_UP, 100);
+  const host::FrameCalls& ring = *traced.tracedCalls();
+  const std::uint64_t fresh = ring.callsSeen() - mark;
+  ASSERT_GT(fresh, 0u);
+  ASSERT_LE(fresh, ring.size());
+  const host::TraceCall& first = ring.at(ring.size() - fresh);
+  EXPECT_EQ(first.frame, next) << first.operation;
+  bool startFrame = false;
+  for (std::size_t i = ring.size() - fresh; i < ring.size(); ++i) {
+    if (std::string(ring.at(i).operation) == "I3D_StartFrame" && ring.at(i).frame == next) {
+      startFrame = true;
+    }
+  }
+  EXPECT_TRUE(startFrame) << "frame " << next << " has no I3D_StartFrame";
+  EXPECT_EQ(ring.at(ring.size() - 1).frame, traced.framesStarted() + 1);
+  expectSameScreen();
+  stop();
+}
+
+// Objects made while recording is off are still traced ones: their calls
+// show once it is on, and releasing them while off frees them.
+TEST_F(RecordingSwitch, ObjectsMadeWhileOffAreRecordedOnceItIsOn) {
+  ASSERT_TRUE(traced.setCallRecording(false));
+  start(traced);
+  start(plain);
+  openRotationPage();
+  EXPECT_EQ(traced.tracedCalls()->callsSeen(), 0u);
+  expectSameScreen();
+
+  ASSERT_TRUE(traced.setCallRecording(true));
+  press(AVK_UP, 100);
+  std::set<std::string> interfaces;
+  for (const Call& c : callsOf(traced)) interfaces.insert(c.interfaceName);
+  EXPECT_EQ(interfaces.count("IDisplay"), 1u);
+  EXPECT_EQ(interfaces.count("I3D"), 1u);
+  EXPECT_EQ(interfaces.count("I3DUtil"), 1u);
+  expectSameScreen();
+
+  ASSERT_TRUE(traced.setCallRecording(false));
+  const std::uint64_t mark = traced.tracedCalls()->callsSeen();
+  stop();
+  EXPECT_EQ(traced.tracedCalls()->callsSeen(), mark);
+  EXPECT_EQ(traced.liveObjects(), 0);
+  EXPECT_EQ(plain.liveObjects(), 0);
+}
+
+TEST(RecordingSwitchRefused, WhileATraceFileIsOpenAndWithoutTracing) {
+  const std::string path = tracePath("switch.jsonl");
+  host::Handset filed(tracedOptions(path));
+  EXPECT_FALSE(filed.setCallRecording(false));
+  EXPECT_TRUE(filed.callRecording());
+  EXPECT_TRUE(filed.setCallRecording(true));
+  filed.closeTrace();
+  EXPECT_TRUE(filed.setCallRecording(false));
+  EXPECT_FALSE(filed.callRecording());
+
+  host::HandsetOptions o;
+  o.logToStderr = false;
+  host::Handset untraced(o);
+  EXPECT_FALSE(untraced.setCallRecording(true));
+  EXPECT_FALSE(untraced.callRecording());
+}

@@ -2,7 +2,8 @@
 // node frame-time.js SITE_DIR [SITE_DIR...]. Not a test (no pass or fail):
 // it prints the wasm size and the median milliseconds per frame, so that two
 // builds (e.g. with and without Asyncify, see docs/web.md) can be compared,
-// each with the call inspector's in-memory trace off and on.
+// each with the call inspector's in-memory trace off, on but not recording
+// (the page with its inspector closed) and recording (open).
 'use strict';
 
 const fs = require('node:fs');
@@ -14,9 +15,10 @@ const TYPES = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'applic
 // The module on a page of its own, driven straight through its C functions.
 const HARNESS = `<!doctype html><meta charset="utf-8"><script src="quandrix.js"></script>
 <script>
-window.measure = async (rounds, advances, trace) => {
+window.measure = async (rounds, advances, trace, record) => {
   const M = await createQuandrix({ print: () => {}, printErr: () => {} });
   if (M._qx_trace_calls) M._qx_trace_calls(trace);
+  if (M._qx_record_calls) M._qx_record_calls(record);
   await M.ccall('qx_start', 'number', ['number', 'number'], [176, 208], { async: true });
   const key = (k) => { M._qx_key_down(k); M._qx_key_up(k); M._qx_advance(200); };
   [0xE032, 0xE032, 0xE032, 0xE035, 0xE035].forEach(key);  // Textures & Blending, texture page
@@ -31,7 +33,7 @@ window.measure = async (rounds, advances, trace) => {
 };
 </script>`;
 
-async function measure(browser, dir, trace) {
+async function measure(browser, dir, trace, record) {
   const server = http.createServer((req, res) => {
     const name = new URL(req.url, 'http://localhost').pathname.slice(1);
     if (name === '') return res.writeHead(200, { 'Content-Type': 'text/html' }).end(HARNESS);
@@ -43,7 +45,7 @@ async function measure(browser, dir, trace) {
   await new Promise((r) => server.listen(0, '127.0.0.1', r));
   const page = await browser.newPage();
   await page.goto(`http://127.0.0.1:${server.address().port}/`);
-  const ms = await page.evaluate((t) => window.measure(9, 400, t), trace);
+  const ms = await page.evaluate(([t, r]) => window.measure(9, 400, t, r), [trace, record]);
   await page.close();
   server.close();
   return ms;
@@ -55,10 +57,12 @@ async function measure(browser, dir, trace) {
   for (const dir of process.argv.slice(2)) {
     const wasm = fs.statSync(path.join(dir, 'quandrix.wasm')).size;
     const js = fs.statSync(path.join(dir, 'quandrix.js')).size;
-    const off = await measure(browser, dir, 0);
-    const on = await measure(browser, dir, 1);
+    const off = await measure(browser, dir, 0, 0);
+    const idle = await measure(browser, dir, 1, 0);
+    const on = await measure(browser, dir, 1, 1);
     console.log(`${dir}: quandrix.wasm ${wasm} bytes, quandrix.js ${js} bytes, ` +
-                `${off.toFixed(3)} ms a frame, ${on.toFixed(3)} ms with the calls traced`);
+                `${off.toFixed(3)} ms a frame, ${idle.toFixed(3)} ms traced but not recording, ` +
+                `${on.toFixed(3)} ms with the calls recorded`);
   }
   await browser.close();
 })();
