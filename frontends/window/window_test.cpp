@@ -951,7 +951,17 @@ TEST_F(WindowInspectorTest, F2ShowsTheFramesCallsAsTheTraceFileHoldsThem) {
   ASSERT_TRUE(waitForTitle([](const std::string& t) { return framePaused(t) > 0; }));
   presentAfter("F3");
   presentAfter("F3");
+  // Paused between a frame's last calls and the next frame's first, the
+  // panel can list a short frame; single steps reach a whole one, long
+  // enough for the wheel to scroll.
+  for (int step = 0; step < 5 && lastPresent().panelCalls < 40; ++step) {
+    xdotool("search --name '^Quandrix' key --window %1 period");
+    ASSERT_TRUE(waitForTitle([](const std::string& t) { return framePaused(t) > 0; }));
+    presentAfter("F3");
+    presentAfter("F3");
+  }
   const Present shown = lastPresent();
+  ASSERT_GE(shown.panelCalls, 40) << "no whole frame in the panel";
   ASSERT_GT(shown.panelFrame, 1);
   EXPECT_GT(shown.panelCalls, 1);
   EXPECT_EQ(shown.panelFirst, 0);
