@@ -2,9 +2,6 @@
 // further frames make no heap allocation at all.
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
 #include <vector>
 
 #include "applet/platform/i3dmodel.h"
@@ -12,30 +9,7 @@
 #include "engine/frame_store.h"
 #include "engine/i3d_model.h"
 #include "engine_fixture.h"
-
-namespace {
-std::atomic<long> gAllocations{0};
-}  // namespace
-
-// The replacements below pair malloc with free on purpose.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t n) {
-  ++gAllocations;
-  if (void* p = std::malloc(n == 0 ? 1 : n)) return p;
-  throw std::bad_alloc();
-}
-void* operator new[](std::size_t n) { return operator new(n); }
-void* operator new(std::size_t n, const std::nothrow_t&) noexcept {
-  ++gAllocations;
-  return std::malloc(n == 0 ? 1 : n);
-}
-void* operator new[](std::size_t n, const std::nothrow_t& t) noexcept { return operator new(n, t); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-#pragma GCC diagnostic pop
+#include "tests/allocation_counter.h"
 
 namespace enginetest {
 namespace {
@@ -74,9 +48,9 @@ TEST_F(AllocationTest, SteadyFramesAllocateNothing) {
   };
   frame();
   frame();
-  const long before = gAllocations.load();
+  const long before = testsupport::allocationsSoFar();
   for (int i = 0; i < 10; ++i) frame();
-  EXPECT_EQ(gAllocations.load() - before, 0);
+  EXPECT_EQ(testsupport::allocationsSoFar() - before, 0);
   I3DModel_Release(model);
 }
 
@@ -93,9 +67,9 @@ TEST_F(AllocationTest, AFrameBeyondTheFirstStoreSizeAllocatesOnlyWhileTheStoreGr
     host.advance(10);
   };
   frame();
-  const long before = gAllocations.load();
+  const long before = testsupport::allocationsSoFar();
   for (int i = 0; i < 3; ++i) frame();
-  EXPECT_EQ(gAllocations.load() - before, 0);
+  EXPECT_EQ(testsupport::allocationsSoFar() - before, 0);
   int done = 0;
   for (const FrameEvent& e : events) {
     EXPECT_NE(e.type, FRAME_EVENT_ERROR);

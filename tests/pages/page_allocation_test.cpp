@@ -3,36 +3,8 @@
 // or the engine. Key presses may allocate; frames may not.
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
-
 #include "page_fixture.h"
-
-namespace {
-std::atomic<long> gAllocations{0};
-}  // namespace
-
-// Counts every allocation in this test program. The replacements pair
-// malloc with free on purpose.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t n) {
-  ++gAllocations;
-  if (void* p = std::malloc(n == 0 ? 1 : n)) return p;
-  throw std::bad_alloc();
-}
-void* operator new[](std::size_t n) { return operator new(n); }
-void* operator new(std::size_t n, const std::nothrow_t&) noexcept {
-  ++gAllocations;
-  return std::malloc(n == 0 ? 1 : n);
-}
-void* operator new[](std::size_t n, const std::nothrow_t& t) noexcept { return operator new(n, t); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-#pragma GCC diagnostic pop
+#include "tests/allocation_counter.h"
 
 namespace pages_test {
 namespace {
@@ -58,9 +30,9 @@ TEST_P(PageAllocationTest, SteadyFramesAllocateNothing) {
   openPage(page);
   ASSERT_TRUE(runFrames(WARM_UP_FRAMES)) << page.name;
   const std::uint64_t framesBefore = handset().framesStarted();
-  const long before = gAllocations.load();
+  const long before = testsupport::allocationsSoFar();
   const bool ran = runFrames(COUNTED_FRAMES);
-  const long allocations = gAllocations.load() - before;
+  const long allocations = testsupport::allocationsSoFar() - before;
   ASSERT_TRUE(ran) << page.name;
   EXPECT_EQ(handset().framesStarted() - framesBefore, static_cast<std::uint64_t>(COUNTED_FRAMES));
   EXPECT_EQ(app->state, page.state);
