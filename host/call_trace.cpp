@@ -262,26 +262,12 @@ uint32 tracedRelease(Interface* self) {
 // ---- IShell ---------------------------------------------------------------
 
 // The shell record is the trace's own and outlives the applet.
-uint32 shellAddRef(IShell* self) {
-  if (!tracedOf(self)->trace->recording()) {
-    IShell* inner = tracedOf(self)->inner;
-    return inner->pvt->AddRef(inner);
-  }
-  CallRecord record(tracedOf(self)->trace, "IShell", "ISHELL_AddRef");
-  IShell* inner = tracedOf(self)->inner;
-  const uint32 refs = inner->pvt->AddRef(inner);
-  record.answered<Answer::kValue>(refs);
-  return refs;
-}
-
-uint32 shellRelease(IShell* self) {
-  if (!tracedOf(self)->trace->recording()) {
-    IShell* inner = tracedOf(self)->inner;
-    return inner->pvt->Release(inner);
-  }
-  CallRecord record(tracedOf(self)->trace, "IShell", "ISHELL_Release");
-  IShell* inner = tracedOf(self)->inner;
-  const uint32 refs = inner->pvt->Release(inner);
+template <uint32 (*IShellVtbl::*entry)(IShell*), Literal op>
+uint32 shellCount(IShell* self) {
+  CallTrace::Traced<IShell>* w = tracedOf(self);
+  if (!w->trace->recording()) return (w->inner->pvt->*entry)(w->inner);
+  CallRecord record(w->trace, "IShell", op.text);
+  const uint32 refs = (w->inner->pvt->*entry)(w->inner);
   record.answered<Answer::kValue>(refs);
   return refs;
 }
@@ -327,8 +313,8 @@ int shellLoadResString(IShell* self, const char* resFile, uint16 id, AECHAR* buf
 }
 
 constexpr IShellVtbl kShellTable = {
-    shellAddRef,
-    shellRelease,
+    shellCount<&IShellVtbl::AddRef, "ISHELL_AddRef">,
+    shellCount<&IShellVtbl::Release, "ISHELL_Release">,
     shellCreateInstance,
     traced<&IShellVtbl::GetDeviceInfo, "IShell", "ISHELL_GetDeviceInfo", "info", Answer::kNothing>,
     traced<&IShellVtbl::SetTimerEx, "IShell", "ISHELL_SetTimerEx", "ms,cb">,
