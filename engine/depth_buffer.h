@@ -5,9 +5,10 @@
 #pragma once
 
 #include <cstdint>
-#include <cstring>
 #include <memory>
 #include <new>
+
+#include "depth_clear.h"
 
 namespace engine {
 
@@ -45,9 +46,12 @@ class DepthBuffer {
   }
   // Clears the rows y0..y1-1, columns x0..x1-1 (already inside the buffer).
   void clear(std::int32_t x0, std::int32_t y0, std::int32_t x1, std::int32_t y1) {
-    for (std::int32_t y = y0; y < y1; ++y) {
-      std::memset(row(y) + x0, 0, static_cast<std::size_t>(x1 - x0) * sizeof(std::uint32_t));
+    if (x0 == 0 && x1 == width_) {  // whole rows: one block
+      clearDepthRows(row(y0), 0, static_cast<std::size_t>(y1 - y0) * static_cast<std::size_t>(width_), 1);
+      return;
     }
+    clearDepthRows(row(y0) + x0, static_cast<std::size_t>(width_), static_cast<std::size_t>(x1 - x0),
+                   static_cast<std::size_t>(y1 - y0));
   }
   std::uint32_t* row(std::int32_t y) { return values_.get() + static_cast<std::size_t>(y) * width_; }
   std::int32_t width() const { return width_; }

@@ -3,6 +3,11 @@
 // nearer one from an earlier frame.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <vector>
+
+#include "engine/depth_clear.h"
+#include "engine/span_kernels.h"
 #include "engine_fixture.h"
 
 namespace enginetest {
@@ -39,6 +44,33 @@ TEST_F(DepthClearTest, FarSurfaceShowsAfterNearerFramesWithOtherClipRectangles) 
   useDestination(48, 40);  // a new destination starts empty too
   frameWithSquare(2500, 0, 255, 0, all);
   EXPECT_EQ(countPixels(0x07E0), 48 * 40);
+}
+
+// The row clear on every SIMD target the processor runs: exactly the
+// rectangle becomes 0, at every width around the vector lengths (the tail
+// stores), and nothing beside, above or below it is touched.
+class DepthRowsClearTest : public ::testing::Test {
+ protected:
+  void TearDown() override { engine::useSpanKernelTarget(-1); }
+};
+
+TEST_F(DepthRowsClearTest, EveryTargetClearsExactlyTheRectangle) {
+  constexpr std::size_t kPitch = 80, kRows = 5, kX0 = 3, kY0 = 1;
+  const int targets = engine::spanKernelTargetCount();
+  for (int target = 0; target < (targets > 0 ? targets : 1); ++target) {
+    SCOPED_TRACE(engine::useSpanKernelTarget(target));
+    for (std::size_t width = 0; width <= kPitch - kX0; ++width) {
+      SCOPED_TRACE(width);
+      std::vector<std::uint32_t> values(kPitch * kRows, 0xA5A5A5A5u);
+      engine::clearDepthRows(values.data() + kY0 * kPitch + kX0, kPitch, width, 3);
+      for (std::size_t y = 0; y < kRows; ++y) {
+        for (std::size_t x = 0; x < kPitch; ++x) {
+          const bool inside = y >= kY0 && y < kY0 + 3 && x >= kX0 && x < kX0 + width;
+          ASSERT_EQ(values[y * kPitch + x], inside ? 0u : 0xA5A5A5A5u) << "at " << x << "," << y;
+        }
+      }
+    }
+  }
 }
 
 }  // namespace
