@@ -3,6 +3,7 @@
 into the results section of docs/performance.md and gnuplot data."""
 import argparse
 import datetime
+import json
 import os
 import re
 
@@ -33,6 +34,85 @@ def fmt(v):
 
 def ratio(a, b):
     return "-" if a is None or b is None or b == 0 else "%.2f" % (a / b)
+
+
+MESH_TRIANGLES = 100000
+FILLS = [("BM_FillSmooth720p", "smooth"), ("BM_FillTexturedPerspective720p", "textured, perspective-correct"),
+         ("BM_FillTexturedPerspectiveBlended720p", "textured, perspective-correct, blended")]
+
+
+def fill_lines(path):
+    """engine_bench's full-screen fills at 1280x720: the median of three."""
+    if not os.path.exists(path):
+        return []
+    with open(path) as f:
+        runs = json.load(f).get("benchmarks", [])
+    median = {r["run_name"]: r.get("Mpixel/s") for r in runs if r.get("aggregate_name") == "median"}
+    out = ["", "Full-screen fills at 1280x720 (`engine_bench`, median of three runs of 0.3 s), Mpixel/s: " +
+           "; ".join("%s %s" % (label, "-" if median.get(name) is None else "%.0f" % median[name])
+                     for name, label in FILLS) + "."]
+    blended = median.get(FILLS[2][0])
+    out.append("")
+    out.append("- Blended perspective fill at least 300 Mpixel/s: " + (
+        "not measured." if blended is None else ("met (%.0f)." if blended >= 300 else "missed (%.0f).") % blended))
+    return out
+
+
+def instruction_lines(path):
+    """The callgrind section: instructions a frame, a submitted triangle and
+    a written pixel, and the goals on them."""
+    if not os.path.exists(path):
+        return []
+    frame, pixel = {}, {}
+    with open(path) as f:
+        for line in f:
+            parts = line.rstrip("\n").split("\t")
+            if len(parts) == 4 and parts[0] == "frame":
+                frame[(parts[1], parts[2])] = float(parts[3])
+            elif len(parts) == 4 and parts[0] == "pixel":
+                pixel[(parts[1], parts[2])] = float(parts[3])
+    out = ["", "Instructions (callgrind, the same Release build; per frame = (2N frames - N frames) / N, "
+           "exact between runs):", ""]
+    out.append("| scene | " + " | ".join(SIZES) + " |")
+    out.append("|---|" + "---:|" * len(SIZES))
+
+    def count(v):
+        return "-" if v is None else "{:,.0f}".format(v)
+    for scene in SCENES:
+        out.append("| %s | %s |" % (scene, " | ".join(count(frame.get((scene, s))) for s in SIZES)))
+    out.append("| mesh-100k per submitted triangle | %s |" % " | ".join(
+        "-" if frame.get(("mesh-100k", s)) is None else "%.0f" % (frame[("mesh-100k", s)] / MESH_TRIANGLES)
+        for s in SIZES))
+    out += ["", "Per written pixel, full-screen fills at 1280x720 (`span_cost`): the rasteriser alone "
+            "(triangle set-up, spans, depth test and write) and the whole frame (with the frame's set-up and "
+            "the depth clear):", ""]
+    out.append("| fill | rasteriser | whole frame |")
+    out.append("|---|---:|---:|")
+    for fill in ["smooth", "textured", "blended"]:
+        r, w = pixel.get((fill, "rasteriser")), pixel.get((fill, "frame"))
+        out.append("| %s | %s | %s |" % (fill, "-" if r is None else "%.2f" % r, "-" if w is None else "%.2f" % w))
+
+    def goal(text, misses, known):
+        if not known:
+            return "- %s: not measured." % text
+        return "- %s: %s" % (text, "met." if not misses else "missed on " + ", ".join(misses) + ".")
+    models = [(s, frame.get((s, "176x208"))) for s in ["ladybug", "lit-sphere"]]
+    mesh = [(s, frame.get(("mesh-100k", s))) for s in ["176x208"]]
+    spans = [(f, pixel.get((f, "frame")), cap) for f, cap in (("smooth", 12), ("textured", 20))]
+    out += ["", "Instruction goals, from this run:", ""]
+    out.append(goal("Ladybug and lit sphere at 176x208 at most 0.8 M a frame",
+                    ["%s (%.2f M)" % (s, v / 1e6) for s, v in models if v is not None and v > 800000],
+                    all(v is not None for _, v in models)))
+    out.append(goal("mesh-100k at most 250 a submitted triangle at 176x208 (at the larger sizes more of its "
+                    "triangles hold pixels; their figures are above)",
+                    ["%s (%.0f)" % (s, v / MESH_TRIANGLES) for s, v in mesh
+                     if v is not None and v > 250 * MESH_TRIANGLES],
+                    any(v is not None for _, v in mesh)))
+    out.append(goal("Smooth span at most 12 and perspective-textured span at most 20 a written pixel "
+                    "(whole frame)",
+                    ["%s (%.2f)" % (f, v) for f, v, cap in spans if v is not None and v > cap],
+                    all(v is not None for _, v, _ in spans)))
+    return out
 
 
 def main():
@@ -93,6 +173,8 @@ def main():
                  ("met." if not llvmpipe_miss else "missed on " + ", ".join(llvmpipe_miss) + "."))
     lines.append("- Demo scenes within twice the fill floor: " +
                  ("met." if not floor_miss else "missed on " + ", ".join(floor_miss) + "."))
+    lines += fill_lines(os.path.join(a.results, "fill.json"))
+    lines += instruction_lines(os.path.join(a.results, "instructions.tsv"))
     lines += ["", "![frames per second](performance.png)", "", END]
     section = "\n".join(lines)
 
