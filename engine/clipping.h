@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <type_traits>
 
 #include "frame_store.h"
 #include "frame_types.h"
@@ -204,18 +205,24 @@ template <typename Corner>
                                                           Corner corner) const {
   FrameTriangle* t = frame.push();
   if (t == nullptr) return false;
-  // Stored turned to positive area.
-  const int second = area2 > 0 ? 1 : 2;
-  auto put = [&](ScreenVertex& out, int k) {
+  // Stored turned to positive area. The corners by constant index in both
+  // orders, so that they stay in registers rather than in arrays indexed at
+  // run time.
+  auto put = [&](ScreenVertex& out, auto k) {
     const PreparedVertex& q = *p[k];
     out.x = q.sx;
     out.y = q.sy;
     out.w = q.w;
     corner(k, out);
   };
-  put(t->v[0], 0);
-  put(t->v[1], second);
-  put(t->v[2], 3 - second);
+  put(t->v[0], std::integral_constant<int, 0>{});
+  if (area2 > 0) {
+    put(t->v[1], std::integral_constant<int, 1>{});
+    put(t->v[2], std::integral_constant<int, 2>{});
+  } else {
+    put(t->v[1], std::integral_constant<int, 2>{});
+    put(t->v[2], std::integral_constant<int, 1>{});
+  }
   t->texture = style.texture;
   t->shading = style.shading;
   t->texturing = style.texturing;

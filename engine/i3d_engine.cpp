@@ -452,7 +452,8 @@ int I3DEngine::draw(const Vertex* vertices, const std::uint16_t* indices,
         attr[k] = CornerAttributes{std::int32_t{v.u} << 16, std::int32_t{v.v} << 16, v.r, v.g, v.b, v.a};
         a[k] = &attr[k];
       }
-      if (!clip_.add(p, a, style, frame_)) return false;
+      const PreparedVertex* clipped[3] = {p[0], p[1], p[2]};  // see drawModel
+      if (!clip_.add(clipped, a, style, frame_)) return false;
     }
     return true;
   };
@@ -683,7 +684,10 @@ int I3DEngine::drawModel(const ModelView& model) {
         const CornerAttributes* a[3] = {&attr[0], &attr[1], &attr[2]};
 #pragma GCC unroll 3  // the corners in registers, not a loop
         for (int k = 0; k < 3; ++k) corner(k, &attr[k].u, &attr[k].v, &attr[k].r);
-        if (!clip_.add(p, a, style, frame_)) return false;
+        // A copy of the corners for the clipper, which takes their address:
+        // the faces inside every plane keep theirs in registers.
+        const PreparedVertex* clipped[3] = {p[0], p[1], p[2]};
+        if (!clip_.add(clipped, a, style, frame_)) return false;
       }
       return true;
     };
