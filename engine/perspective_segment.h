@@ -129,29 +129,13 @@ template <int kFrac, bool kInRange = false, bool kLongestByProduct = false>
   return s;
 }
 
-// trunc(x / d) for |x| < 2^33 and 1 <= d <= 15, by a product: with
-// m = floor(2^37 / d) + 1 the product's error is under x / 2^37 < 1/16 of a
-// unit, less than 1/d, so the floor is the quotient's.
-inline std::int64_t divideBySegmentLength(std::int64_t x, std::int64_t d) {
-  static_assert(kLongestSegment <= 16, "the reciprocals cover segments up to 16 pixels");
-  static constexpr std::uint64_t kReciprocal[16] = {
-      0,                              (1ull << 37) / 1 + 1,  (1ull << 37) / 2 + 1,  (1ull << 37) / 3 + 1,
-      (1ull << 37) / 4 + 1,  (1ull << 37) / 5 + 1,  (1ull << 37) / 6 + 1,  (1ull << 37) / 7 + 1,
-      (1ull << 37) / 8 + 1,  (1ull << 37) / 9 + 1,  (1ull << 37) / 10 + 1, (1ull << 37) / 11 + 1,
-      (1ull << 37) / 12 + 1, (1ull << 37) / 13 + 1, (1ull << 37) / 14 + 1, (1ull << 37) / 15 + 1};
-  const std::uint64_t a = static_cast<std::uint64_t>(x < 0 ? -x : x);
-  const std::int64_t q =
-      static_cast<std::int64_t>((static_cast<unsigned __int128>(a) * kReciprocal[d]) >> 37);
-  return x < 0 ? -q : q;
-}
-
 // perspectiveSegment<kFrac, true>'s segment, found with fewer divisions:
 // a try of more than `likely` pixels (the caller's guess, such as the last
 // segment's length) is first tested for a failure that needs no division.
 // With q0 the start's quotient and D = n1 - q0 w1 at the try's end,
 // |du| > |D| / w1 - 1, so (|D| - w1) dw >= 4 kChordError wmin w1 proves that
 // the chord test fails. Inside the triangle 1/Z < 2^29 and |q0| < 2^31, so D
-// fits 64 bits and the products 128. The steps are divided by products.
+// fits 64 bits and the products 128.
 template <int kFrac>
 [[gnu::always_inline]] inline PerspectiveSegment perspectiveSegmentInRange(const PerspectivePlanes& p,
                                                                            std::int64_t remaining,
@@ -185,8 +169,11 @@ template <int kFrac>
     const std::uint64_t au = static_cast<std::uint64_t>(du < 0 ? -du : du);
     const std::uint64_t av = static_cast<std::uint64_t>(dv < 0 ? -dv : dv);
     if (last == 1 || (au > av ? au : av) * dw <= static_cast<std::uint64_t>(4 * kChordError) * wmin) {
-      s.uStep = divideBySegmentLength(du, last);
-      s.vStep = divideBySegmentLength(dv, last);
+      // |du| < 2^32 (two int32 quotients), so for 2 <= last the step fits
+      // int32 and the 32-bit division takes it: fewer instructions than
+      // the product by a reciprocal, in a path bound by instructions.
+      s.uStep = last == 1 ? du : divideToInt32(du, last);
+      s.vStep = last == 1 ? dv : divideToInt32(dv, last);
       break;
     }
     last /= 2;

@@ -235,7 +235,12 @@ std::int32_t TexturedRunPixels(TexturedRun& p) {
         V sv = hn::Add(hn::Set(d, static_cast<std::uint32_t>(seg.v)), hn::Mul(k, hn::Set(d, svS)));
         const V suStep = hn::Set(d, suS * lanesU), svStep = hn::Set(d, svS * lanesU);
         const std::int32_t length = static_cast<std::int32_t>(seg.length);
-        for (std::int32_t o = 0; o < length; o += lanes) {
+        // With 8 lanes or more, the ramp is written for the longest segment
+        // whatever the length: a fixed one or two stores, no loop; the
+        // buffer has room past the chunk, and the next segment overwrites
+        // what lies beyond this one.
+        const std::int32_t ramp = lanes >= 8 ? kLongestSegment : length;
+        for (std::int32_t o = 0; o < ramp; o += lanes) {
           hn::StoreU(su, d, ub + filled + o);
           hn::StoreU(sv, d, vb + filled + o);
           su = hn::Add(su, suStep); sv = hn::Add(sv, svStep);
