@@ -80,9 +80,18 @@ std::string optionLines(std::span<const Option> table) {
   std::vector<std::string> heads;
   std::size_t width = 0;
   for (const Option& o : all) {
-    std::string head = "  " + std::string(o.name);
-    if (!o.alias.empty()) head += ", " + std::string(o.alias);
-    if (!o.value.empty()) head += " " + std::string(o.value);
+    // Appended piece by piece: GCC 12 at -O3 warns (-Wrestrict, wrongly) on
+    // "literal" + std::string.
+    std::string head = "  ";
+    head += o.name;
+    if (!o.alias.empty()) {
+      head += ", ";
+      head += o.alias;
+    }
+    if (!o.value.empty()) {
+      head += " ";
+      head += o.value;
+    }
     width = std::max(width, head.size());
     heads.push_back(std::move(head));
   }
