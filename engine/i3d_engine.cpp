@@ -623,6 +623,9 @@ int I3DEngine::drawModel(const ModelView& model) {
     const std::uint32_t stamp = stamp_;
     const Color base = (group.flags & MODEL_GROUP_OWN_COLOR) ? group.color : lighting_.material();
     const std::uint32_t* diffuse = lighting_.diffuseTable(base);
+    // A word, not a byte: the face loop keeps it on the stack, and a word
+    // read back from a byte's store would wait for the store to complete.
+    const std::uint32_t alphaByte = std::uint32_t{base.a} << 24;
     const TextureImage* tex = (model.partTextures != nullptr && group.part < model.partCount)
                                   ? model.partTextures[group.part]
                                   : nullptr;
@@ -662,7 +665,7 @@ int I3DEngine::drawModel(const ModelView& model) {
           const std::uint32_t i = vi[k];
           LitColour& lit = litColour[i];
           if (lit.stamp != stamp) {
-            const std::uint32_t bytes = LightingStage::rgbaBytes(lighting_.shadePacked(diffuse, lightKeys[i]), base.a);
+            const std::uint32_t bytes = LightingStage::rgbaBytes(lighting_.shadePacked(diffuse, lightKeys[i]), alphaByte);
             std::memcpy(lit.rgba, &bytes, 4);
             lit.stamp = stamp;
           }
