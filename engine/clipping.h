@@ -122,12 +122,14 @@ class ClipStage {
   // For a triangle inside every plane (outcodes all zero): its doubled
   // signed area when add() would store it, 0 when it has none or is culled.
   std::int64_t shownArea(const PreparedVertex* const p[3], bool clockwiseFront) const;
-  // Stores a triangle inside every plane with the shownArea() it has;
+  // Stores a triangle inside every plane with the shownArea() it has, in the
+  // style but with the given shading (a model's faces each have their own:
+  // given as a value, so the style need not be written per face);
   // corner(k, out) writes corner k's texture coordinates and colour. False
   // when the frame is full.
   template <typename Corner>
   bool storeInside(const PreparedVertex* const p[3], std::int64_t area2, const TriangleStyle& style,
-                   FrameStore& store, Corner corner) const;
+                   Shading shading, FrameStore& store, Corner corner) const;
 
   // Clips, projects, culls and stores one triangle. False when the frame is
   // full. A triangle inside every plane (most of them) is stored here, inline
@@ -201,8 +203,8 @@ class ClipStage {
 
 template <typename Corner>
 [[gnu::always_inline]] inline bool ClipStage::storeInside(const PreparedVertex* const p[3], std::int64_t area2,
-                                                          const TriangleStyle& style, FrameStore& frame,
-                                                          Corner corner) const {
+                                                          const TriangleStyle& style, Shading shading,
+                                                          FrameStore& frame, Corner corner) const {
   FrameTriangle* t = frame.push();
   if (t == nullptr) return false;
   // Stored turned to positive area. The corners by constant index in both
@@ -224,11 +226,11 @@ template <typename Corner>
     put(t->v[2], std::integral_constant<int, 1>{});
   }
   t->texture = style.texture;
-  t->shading = style.shading;
+  t->shading = shading;
   t->texturing = style.texturing;
   t->blend = style.blend;
   t->perspective = style.perspective;
-  flatColour(t->v[0], t->v[1], t->v[2], style.shading, t->flat);
+  flatColour(t->v[0], t->v[1], t->v[2], shading, t->flat);
   return true;
 }
 
@@ -244,7 +246,7 @@ template <typename Corner>
   if (area2 == 0) return true;
   const bool front = ((area2 < 0) != mirrored_) != style.clockwiseFront;
   if (cullBack_ && !front) return true;
-  return storeInside(p, area2, style, frame, [a](int k, ScreenVertex& out) {
+  return storeInside(p, area2, style, style.shading, frame, [a](int k, ScreenVertex& out) {
     const CornerAttributes& c = *a[k];
     out.u = c.u;
     out.v = c.v;

@@ -433,7 +433,7 @@ int I3DEngine::draw(const Vertex* vertices, const std::uint16_t* indices,
         // corners' attributes written straight into the frame.
         const std::int64_t area2 = clip_.shownArea(p, style.clockwiseFront);
         if (area2 == 0) continue;
-        const bool stored = clip_.storeInside(p, area2, style, frame_, [&](int k, ScreenVertex& out) {
+        const bool stored = clip_.storeInside(p, area2, style, style.shading, frame_, [&](int k, ScreenVertex& out) {
           const Vertex& v = vertices[c[k]];
           out.u = std::int32_t{v.u} << 16;
           out.v = std::int32_t{v.v} << 16;
@@ -623,6 +623,9 @@ int I3DEngine::drawModel(const ModelView& model) {
     const std::uint32_t stamp = stamp_;
     const Color base = (group.flags & MODEL_GROUP_OWN_COLOR) ? group.color : lighting_.material();
     const std::uint32_t* diffuse = lighting_.diffuseTable(base);
+    // A word, not a byte: the face loop keeps it on the stack, and a word
+    // read back from a byte's store would wait for the store to complete.
+    const std::uint32_t alphaByte = std::uint32_t{base.a} << 24;
     const TextureImage* tex = (model.partTextures != nullptr && group.part < model.partCount)
                                   ? model.partTextures[group.part]
                                   : nullptr;
@@ -650,7 +653,7 @@ int I3DEngine::drawModel(const ModelView& model) {
           continue;  // a face the applet broke is skipped, never read out of range
         }
         const PreparedVertex* p[3] = {&prepared[vi[0]], &prepared[vi[1]], &prepared[vi[2]]};
-        style.shading = (face.flags & MODEL_FACE_SMOOTH) ? Shading::kSmooth : Shading::kFlat;
+        const Shading shading = (face.flags & MODEL_FACE_SMOOTH) ? Shading::kSmooth : Shading::kFlat;
         // Corner k's texture coordinates (16.16 texels) and lit colour.
         auto corner = [&](int k, std::int32_t* u, std::int32_t* v, std::uint8_t rgba[4]) {
           *u = *v = 0;
@@ -662,9 +665,8 @@ int I3DEngine::drawModel(const ModelView& model) {
           const std::uint32_t i = vi[k];
           LitColour& lit = litColour[i];
           if (lit.stamp != stamp) {
-            LightingStage::store(lighting_.shadePacked(diffuse, lightKeys[i]), &lit.rgba[0], &lit.rgba[1],
-                                 &lit.rgba[2]);
-            lit.rgba[3] = base.a;
+            const std::uint32_t bytes = LightingStage::rgbaBytes(lighting_.shadePacked(diffuse, lightKeys[i]), alphaByte);
+            std::memcpy(lit.rgba, &bytes, 4);
             lit.stamp = stamp;
           }
           std::memcpy(rgba, lit.rgba, 4);
@@ -674,7 +676,7 @@ int I3DEngine::drawModel(const ModelView& model) {
           // corners written straight into the frame.
           const std::int64_t area2 = known != kCrossesPlane ? known : clip_.shownArea(p, style.clockwiseFront);
           if (area2 == 0) continue;
-          const bool stored = clip_.storeInside(p, area2, style, frame_, [&](int k, ScreenVertex& out) {
+          const bool stored = clip_.storeInside(p, area2, style, shading, frame_, [&](int k, ScreenVertex& out) {
             corner(k, &out.u, &out.v, &out.r);
           });
           if (!stored) return false;
@@ -687,7 +689,9 @@ int I3DEngine::drawModel(const ModelView& model) {
         // A copy of the corners for the clipper, which takes their address:
         // the faces inside every plane keep theirs in registers.
         const PreparedVertex* clipped[3] = {p[0], p[1], p[2]};
-        if (!clip_.add(clipped, a, style, frame_)) return false;
+        TriangleStyle faceStyle = style;
+        faceStyle.shading = shading;
+        if (!clip_.add(clipped, a, faceStyle, frame_)) return false;
       }
       return true;
     };

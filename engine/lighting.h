@@ -15,6 +15,7 @@
 // distinct n . h and not at all once the table is warm.
 #pragma once
 
+#include <bit>
 #include <cstdint>
 
 #include "fixed_math.h"
@@ -72,6 +73,15 @@ class LightingStage {
   const std::uint32_t* specularTable() const { return specularPacked_; }
   static constexpr std::uint32_t unsetSpecular() { return kUnsetPacked; }
   std::uint32_t emissivePacked() const { return emissivePacked_; }
+  // A shaded colour and an alpha (alphaByte: the alpha << 24) as the four
+  // bytes r, g, b, a in memory order, made in a register: written with one
+  // store, a copy of the four bytes can then be forwarded from it (four byte
+  // stores could not).
+  static std::uint32_t rgbaBytes(std::uint32_t v, std::uint32_t alphaByte) {
+    static_assert(std::endian::native == std::endian::little);
+    const std::uint32_t cr = v & 1023, cg = (v >> 10) & 1023, cb = v >> 20;
+    return (cr > 255 ? 255 : cr) | (cg > 255 ? 255 : cg) << 8 | (cb > 255 ? 255 : cb) << 16 | alphaByte;
+  }
   static void store(std::uint32_t v, std::uint8_t* r, std::uint8_t* g, std::uint8_t* b) {
     const std::uint32_t cr = v & 1023, cg = (v >> 10) & 1023, cb = v >> 20;
     *r = static_cast<std::uint8_t>(cr > 255 ? 255 : cr);

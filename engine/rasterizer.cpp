@@ -314,19 +314,32 @@ inline void setUpSmoothPlanes(SpanContext& c, std::int64_t area2) {
                                       EdgeWalk longEdge, EdgeWalk shortEdge, const ScreenVertex* m,
                                       const ScreenVertex* bt, bool midLeft, std::int64_t first, std::int64_t mid,
                                       std::int64_t last) {
-  EdgeWalk left = midLeft ? shortEdge : longEdge;
-  EdgeWalk right = midLeft ? longEdge : shortEdge;
+  // The edges as plain values rather than records restarted by address:
+  // records live on the stack, and each row then waits for the last row's
+  // store of its x before it can find its span.
+  std::int64_t leftX = midLeft ? shortEdge.x : longEdge.x, leftStep = midLeft ? shortEdge.step : longEdge.step;
+  std::int64_t rightX = midLeft ? longEdge.x : shortEdge.x, rightStep = midLeft ? longEdge.step : shortEdge.step;
   bool planesReady = false;
   for (std::int64_t row = first; row < last; ++row) {
-    if (row == mid) (midLeft ? left : right).start(m->x, m->y, bt->x, bt->y, row);
-    const std::int64_t lx = left.pixel(), rx = right.pixel();
+    if (row == mid) {
+      EdgeWalk bottom;
+      bottom.start(m->x, m->y, bt->x, bt->y, row);
+      if (midLeft) {
+        leftX = bottom.x;
+        leftStep = bottom.step;
+      } else {
+        rightX = bottom.x;
+        rightStep = bottom.step;
+      }
+    }
+    const std::int64_t lx = EdgeWalk{leftX, 0}.pixel(), rx = EdgeWalk{rightX, 0}.pixel();
     std::int64_t xs = lx, xe = rx;
     if (clipX) {
       xs = lx < target.x0 ? target.x0 : lx;
       xe = rx > target.x1 ? target.x1 : rx;
     }
-    left.next();
-    right.next();
+    leftX += leftStep;
+    rightX += rightStep;
     if (xs >= xe) continue;
     if (!planesReady) {
       setUpSmoothPlanes(c, area2);

@@ -1,0 +1,55 @@
+#!/usr/bin/env python3
+"""Frames per second of several mesa_compare builds, measured in turns.
+
+On a shared machine a single run moves by several per cent, so builds are
+compared in interleaved rounds: each round runs every build once on the same
+pinned core, and the best and the median of the rounds are printed per scene.
+
+  bench/mesa/interleaved_fps.py [--rounds=N] [--core=K] [--scenes=a,b] [--sizes=WxH,...]
+                                [--min-time=S] BUILD_OR_BINARY...
+"""
+import argparse
+import collections
+import os
+import statistics
+import subprocess
+import sys
+
+
+def binary(path):
+    if os.path.isdir(path):
+        path = os.path.join(path, "bench", "mesa", "mesa_compare")
+    if not (os.path.isfile(path) and os.access(path, os.X_OK)):
+        sys.exit(f"interleaved_fps: no mesa_compare at {path}")
+    return path
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    parser.add_argument("--rounds", type=int, default=6)
+    parser.add_argument("--core", type=int, default=0)
+    parser.add_argument("--scenes", default="ladybug,lit-sphere")
+    parser.add_argument("--sizes", default="176x208")
+    parser.add_argument("--min-time", default="0.25")
+    parser.add_argument("builds", nargs="+")
+    args = parser.parse_args()
+    bins = [binary(b) for b in args.builds]
+    fps = collections.defaultdict(list)
+    for _ in range(args.rounds):
+        for b in bins:
+            run = subprocess.run(["taskset", "-c", str(args.core), b, "--renderers=quandrix",
+                                  "--scenes=" + args.scenes, "--sizes=" + args.sizes,
+                                  "--min-time=" + args.min_time], capture_output=True, text=True, check=True)
+            for line in run.stdout.splitlines():
+                field = line.split("\t")
+                if field[0] == "result":
+                    fps[(b, field[2] + " " + field[3])].append(float(field[4]))
+    for case in sorted({k[1] for k in fps}):
+        print(case)
+        for b in bins:
+            v = fps[(b, case)]
+            print(f"  {b:<60} best {max(v):9.1f}  median {statistics.median(v):9.1f}")
+
+
+if __name__ == "__main__":
+    main()
