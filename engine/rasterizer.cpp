@@ -63,7 +63,9 @@ template <Shading kShade, Texturing kTex, bool kBlend, bool kPersp, bool kMask, 
       // scalar loop below draws what is left, then this tries again.
       static_assert(kFrac == kPerspectiveFrac);
       const TextureSampler::RepeatImage img = sampler.repeatImage();
-      TexturedRun run{};
+      // Only the fields this span's kernel reads (zeroing the whole record
+      // cost a short span more than its fields).
+      TexturedRun run;
       run.dst = dst + px; run.depth = depth + px;
       run.count = static_cast<std::int32_t>(pxEnd - px);
       run.w = w; run.wStep = wStep;
@@ -72,6 +74,8 @@ template <Shading kShade, Texturing kTex, bool kBlend, bool kPersp, bool kMask, 
         run.coloursInRange = !kClamp;  // the span's ends were tested
       } else {
         run.r = fr << kFrac; run.g = fg << kFrac; run.b = fb << kFrac; run.a = fa << kFrac;
+        run.rS = run.gS = run.bS = run.aS = 0;
+        run.coloursInRange = false;
       }
       if constexpr (kPersp) {
         run.uz = st.uz; run.vz = st.vz; run.wn = st.wn; run.uzS = st.uzS; run.vzS = st.vzS; run.wnS = st.wnS;
