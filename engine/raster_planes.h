@@ -7,6 +7,10 @@
 
 #include "frame_types.h"
 
+namespace engine {
+struct TexturedRun;
+}
+
 namespace engine::raster {
 
 constexpr int kFrac = 16;            // extra fraction bits of the interpolants
@@ -69,6 +73,8 @@ struct SpanContext {
   // Perspective: u, v relative to vertex 0, multiplied by a normalised w.
   Plane wn, uz, vz;
   std::int32_t u0, v0;
+  // Flat perspective runs: the SIMD kernel for this triangle, when there is one.
+  std::int32_t (*flatRun)(TexturedRun&);
 };
 
 // The planes a triangle's kind interpolates (c.setup and its reciprocal

@@ -87,8 +87,9 @@ template <Shading kShade, Texturing kTex, bool kBlend, bool kPersp, bool kMask, 
         run.vS = static_cast<std::uint32_t>(vS >> kFrac); run.vfS = static_cast<std::uint32_t>(vS & 0xFFFF);
       }
       run.texels = img.rgb; run.maskS = img.maskS; run.maskT = img.maskT; run.widthShift = img.widthShift;
-      const std::int32_t done = drawTexturedRun(
-          run, kTex == Texturing::kReplace ? RunKind::kReplace : RunKind::kModulate, kBlend, kPersp);
+      constexpr RunKind kKind = kTex == Texturing::kReplace ? RunKind::kReplace : RunKind::kModulate;
+      const std::int32_t done = kShade == Shading::kFlat && kPersp ? c.flatRun(run)
+                                                                    : drawTexturedRun(run, kKind, kBlend, kPersp);
       if (done > 0) {
         const std::uint32_t n = static_cast<std::uint32_t>(done);
         px += done; w += wStep * done;
@@ -488,6 +489,15 @@ struct TriangleRows {
   const SpanFn span = tri.shading == Shading::kSmooth
                           ? pickTexture<Shading::kSmooth>(texturing, mask, tri.blend, persp)
                           : pickTexture<Shading::kFlat>(texturing, mask, tri.blend, persp);
+  c.flatRun = nullptr;
+#if defined(QUANDRIX_SIMD_SPANS)
+  // The kernel found once here rather than dispatched per span.
+  if (tri.shading == Shading::kFlat && persp && mask &&
+      (texturing == Texturing::kModulate || texturing == Texturing::kReplace)) {
+    c.flatRun = flatPerspectiveRunKernel(texturing == Texturing::kReplace ? RunKind::kReplace : RunKind::kModulate,
+                                         tri.blend);
+  }
+#endif
 
   auto runRows = [&](const ScreenVertex* a, const ScreenVertex* b, std::int64_t r0, std::int64_t r1, auto&& span) {
     const std::int64_t start = r0 < target.y0 ? target.y0 : r0;

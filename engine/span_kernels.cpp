@@ -303,19 +303,22 @@ std::int32_t TexturedRunPixels(TexturedRun& p) {
   return i;
 }
 
+constexpr TexturedRunFn kFlatPerspectiveFns[4] = {
+    TexturedRunPixels<false, false, false, true, true>, TexturedRunPixels<false, true, false, true, true>,
+    TexturedRunPixels<true, false, false, true, true>, TexturedRunPixels<true, true, false, true, true>};
+
+TexturedRunFn FlatPerspectiveRunKernel(RunKind kind, bool blend) {
+  return kFlatPerspectiveFns[(blend ? 2 : 0) + (kind == RunKind::kReplace ? 1 : 0)];
+}
+
 std::int32_t DrawTexturedRun(TexturedRun& run, RunKind kind, bool blend, bool perspective) {
-  using Fn = std::int32_t (*)(TexturedRun&);
+  using Fn = TexturedRunFn;
   static constexpr Fn kFns[8] = {
       TexturedRunPixels<false, false, true, false>, TexturedRunPixels<false, false, false, true>,
       TexturedRunPixels<false, true, true, false>,  TexturedRunPixels<false, true, false, true>,
       TexturedRunPixels<true, false, true, false>,  TexturedRunPixels<true, false, false, true>,
       TexturedRunPixels<true, true, true, false>,   TexturedRunPixels<true, true, false, true>};
-  static constexpr Fn kFlatPerspectiveFns[4] = {
-      TexturedRunPixels<false, false, false, true, true>, TexturedRunPixels<false, true, false, true, true>,
-      TexturedRunPixels<true, false, false, true, true>, TexturedRunPixels<true, true, false, true, true>};
-  if (perspective && (run.rS | run.gS | run.bS | run.aS) == 0) {
-    return kFlatPerspectiveFns[(blend ? 2 : 0) + (kind == RunKind::kReplace ? 1 : 0)](run);
-  }
+  if (perspective && (run.rS | run.gS | run.bS | run.aS) == 0) return FlatPerspectiveRunKernel(kind, blend)(run);
   if (perspective && run.coloursInRange && kind == RunKind::kModulate) {
     return blend ? TexturedRunPixels<true, false, false, true, false, true>(run)
                  : TexturedRunPixels<false, false, false, true, false, true>(run);
@@ -367,6 +370,11 @@ HWY_AFTER_NAMESPACE();
 namespace engine {
 HWY_EXPORT(DrawTexturedRun);
 HWY_EXPORT(DrawSmoothRun);
+HWY_EXPORT(FlatPerspectiveRunKernel);
+
+TexturedRunFn flatPerspectiveRunKernel(RunKind kind, bool blend) {
+  return HWY_DYNAMIC_DISPATCH(FlatPerspectiveRunKernel)(kind, blend);
+}
 
 std::int32_t drawSmoothRun(const SmoothRun& run) { return HWY_DYNAMIC_DISPATCH(DrawSmoothRun)(run); }
 

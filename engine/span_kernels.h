@@ -39,6 +39,11 @@ inline constexpr int kPerspectiveFrac = 16;
 // draws the rest. `blend`: alpha blending.
 std::int32_t drawTexturedRun(TexturedRun& run, RunKind kind, bool blend, bool perspective);
 
+// The kernel drawTexturedRun takes for flat-shaded perspective runs, on the
+// processor's target: found once per triangle, so a span calls it directly.
+using TexturedRunFn = std::int32_t (*)(TexturedRun&);
+TexturedRunFn flatPerspectiveRunKernel(RunKind kind, bool blend);
+
 }  // namespace engine
 
 namespace engine {
