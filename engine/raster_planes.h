@@ -73,8 +73,12 @@ struct SpanContext {
   // Perspective: u, v relative to vertex 0, multiplied by a normalised w.
   Plane wn, uz, vz;
   std::int32_t u0, v0;
-  // Flat perspective runs: the SIMD kernel for this triangle, when there is one.
+  // Flat perspective runs: the SIMD kernel for this triangle, when there is
+  // one, the shortest span it draws and its run record with the triangle's
+  // fields filled in.
   std::int32_t (*flatRun)(TexturedRun&);
+  std::int32_t flatRunLanes;
+  TexturedRun* flatRunTemplate;
 };
 
 // The planes a triangle's kind interpolates (c.setup and its reciprocal

@@ -307,7 +307,8 @@ constexpr TexturedRunFn kFlatPerspectiveFns[4] = {
     TexturedRunPixels<false, false, false, true, true>, TexturedRunPixels<false, true, false, true, true>,
     TexturedRunPixels<true, false, false, true, true>, TexturedRunPixels<true, true, false, true, true>};
 
-TexturedRunFn FlatPerspectiveRunKernel(RunKind kind, bool blend) {
+TexturedRunFn FlatPerspectiveRunKernel(RunKind kind, bool blend, std::int32_t* lanes) {
+  *lanes = static_cast<std::int32_t>(hn::Lanes(hn::ScalableTag<std::uint32_t>()));
   return kFlatPerspectiveFns[(blend ? 2 : 0) + (kind == RunKind::kReplace ? 1 : 0)];
 }
 
@@ -318,7 +319,10 @@ std::int32_t DrawTexturedRun(TexturedRun& run, RunKind kind, bool blend, bool pe
       TexturedRunPixels<false, true, true, false>,  TexturedRunPixels<false, true, false, true>,
       TexturedRunPixels<true, false, true, false>,  TexturedRunPixels<true, false, false, true>,
       TexturedRunPixels<true, true, true, false>,   TexturedRunPixels<true, true, false, true>};
-  if (perspective && (run.rS | run.gS | run.bS | run.aS) == 0) return FlatPerspectiveRunKernel(kind, blend)(run);
+  if (perspective && (run.rS | run.gS | run.bS | run.aS) == 0) {
+    std::int32_t lanes;
+    return FlatPerspectiveRunKernel(kind, blend, &lanes)(run);
+  }
   if (perspective && run.coloursInRange && kind == RunKind::kModulate) {
     return blend ? TexturedRunPixels<true, false, false, true, false, true>(run)
                  : TexturedRunPixels<false, false, false, true, false, true>(run);
@@ -372,8 +376,8 @@ HWY_EXPORT(DrawTexturedRun);
 HWY_EXPORT(DrawSmoothRun);
 HWY_EXPORT(FlatPerspectiveRunKernel);
 
-TexturedRunFn flatPerspectiveRunKernel(RunKind kind, bool blend) {
-  return HWY_DYNAMIC_DISPATCH(FlatPerspectiveRunKernel)(kind, blend);
+TexturedRunFn flatPerspectiveRunKernel(RunKind kind, bool blend, std::int32_t* lanes) {
+  return HWY_DYNAMIC_DISPATCH(FlatPerspectiveRunKernel)(kind, blend, lanes);
 }
 
 std::int32_t drawSmoothRun(const SmoothRun& run) { return HWY_DYNAMIC_DISPATCH(DrawSmoothRun)(run); }

@@ -41,8 +41,9 @@ std::int32_t drawTexturedRun(TexturedRun& run, RunKind kind, bool blend, bool pe
 
 // The kernel drawTexturedRun takes for flat-shaded perspective runs, on the
 // processor's target: found once per triangle, so a span calls it directly.
+// *lanes: the shortest run it draws (whole, as it draws every longer one).
 using TexturedRunFn = std::int32_t (*)(TexturedRun&);
-TexturedRunFn flatPerspectiveRunKernel(RunKind kind, bool blend);
+TexturedRunFn flatPerspectiveRunKernel(RunKind kind, bool blend, std::int32_t* lanes);
 
 }  // namespace engine
 
