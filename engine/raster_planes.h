@@ -79,6 +79,7 @@ struct SpanContext {
   std::int32_t (*flatRun)(TexturedRun&);
   std::int32_t flatRunLanes;
   TexturedRun* flatRunTemplate;
+  std::int64_t clipX1;  // the scissor's right end
 };
 
 // The planes a triangle's kind interpolates (c.setup and its reciprocal

@@ -87,6 +87,7 @@ template <Shading kShade, Texturing kTex, bool kBlend, bool kPersp, bool kMask, 
         run.vS = static_cast<std::uint32_t>(vS >> kFrac); run.vfS = static_cast<std::uint32_t>(vS & 0xFFFF);
       }
       run.texels = img.rgb; run.maskS = img.maskS; run.maskT = img.maskT; run.widthShift = img.widthShift;
+      run.dstRoom = 0;
       constexpr RunKind kKind = kTex == Texturing::kReplace ? RunKind::kReplace : RunKind::kModulate;
       const std::int32_t done = kShade == Shading::kFlat && kPersp ? c.flatRun(run)
                                                                     : drawTexturedRun(run, kKind, kBlend, kPersp);
@@ -391,6 +392,7 @@ void drawFlatPerspectiveSpan(const SpanContext& c, std::uint16_t* dst, std::uint
   run.count = static_cast<std::int32_t>(pxEnd - px);
   run.w = c.w.at(dx, dy);
   run.wn = c.wn.at(dx, dy); run.uz = c.uz.at(dx, dy); run.vz = c.vz.at(dx, dy);
+  run.dstRoom = c.clipX1 - pxEnd;
   c.flatRun(run);
 }
 
@@ -520,6 +522,7 @@ struct TriangleRows {
                           : pickTexture<Shading::kFlat>(texturing, mask, tri.blend, persp);
   c.flatRun = nullptr;
   c.flatRunTemplate = nullptr;
+  c.clipX1 = target.x1;
   c.flatRunLanes = 0;
 #if defined(QUANDRIX_SIMD_SPANS)
   // The kernel found once here rather than dispatched per span, and the run

@@ -27,6 +27,9 @@ struct TexturedRun {
   std::int32_t u0, v0;
   const std::uint32_t* texels;               // 0x00RRGGBB
   std::int32_t maskS, maskT, widthShift;
+  // Destination pixels after the run's end that a perspective run's last
+  // group may read and write back unchanged (inside the scissor).
+  std::int64_t dstRoom;
 };
 
 enum class RunKind : std::uint8_t { kModulate, kReplace };
