@@ -61,7 +61,7 @@ template <int kFrac>
 // linear, so |numer| is largest and 1/Z smallest at an end: the ends bound
 // every quotient between them.
 template <int kFrac>
-inline bool perspectiveInRange(const PerspectivePlanes& p, std::int64_t count) {
+[[gnu::always_inline]] inline bool perspectiveInRange(const PerspectivePlanes& p, std::int64_t count) {
   const std::int64_t last = count - 1;
   const std::int64_t w0 = p.wn >> kFrac, w1 = (p.wn + p.wnStep * last) >> kFrac;
   const std::int64_t wmin = w0 < w1 ? w0 : w1, wmax = w0 < w1 ? w1 : w0;
@@ -70,9 +70,12 @@ inline bool perspectiveInRange(const PerspectivePlanes& p, std::int64_t count) {
     const std::int64_t n1 = n0 + step * last;
     const std::uint64_t a0 = n0 < 0 ? 0 - static_cast<std::uint64_t>(n0) : static_cast<std::uint64_t>(n0);
     const std::uint64_t a1 = n1 < 0 ? 0 - static_cast<std::uint64_t>(n1) : static_cast<std::uint64_t>(n1);
-    const std::uint64_t bound = (a0 > a1 ? a0 : a1) / static_cast<std::uint64_t>(wmin);
-    return bound <= static_cast<std::uint64_t>(INT32_MAX) && origin + static_cast<std::int64_t>(bound) <= INT32_MAX &&
-           origin - static_cast<std::int64_t>(bound) >= INT32_MIN;
+    // The largest quotient |numer| / wmin, floored, may be at most the
+    // room l left by the origin: floor(a / wmin) <= l exactly when
+    // a < (l + 1) wmin, a product (under 2^62) in place of a 64-bit division.
+    // l + 1 = 2^31 - origin for origin >= 0, 2^31 + origin + 1 below.
+    const std::uint64_t room1 = (std::uint64_t{1} << 31) - static_cast<std::uint32_t>(origin ^ (origin >> 31));
+    return (a0 > a1 ? a0 : a1) < room1 * static_cast<std::uint64_t>(wmin);
   };
   return fits(p.uz, p.uzStep, p.u0) && fits(p.vz, p.vzStep, p.v0);
 }

@@ -7,6 +7,10 @@
 
 #include "frame_types.h"
 
+namespace engine {
+struct TexturedRun;
+}
+
 namespace engine::raster {
 
 constexpr int kFrac = 16;            // extra fraction bits of the interpolants
@@ -69,6 +73,13 @@ struct SpanContext {
   // Perspective: u, v relative to vertex 0, multiplied by a normalised w.
   Plane wn, uz, vz;
   std::int32_t u0, v0;
+  // Flat perspective runs: the SIMD kernel for this triangle, when there is
+  // one, the shortest span it draws and its run record with the triangle's
+  // fields filled in.
+  std::int32_t (*flatRun)(TexturedRun&);
+  std::int32_t flatRunLanes;
+  TexturedRun* flatRunTemplate;
+  std::int64_t clipX1;  // the scissor's right end
 };
 
 // The planes a triangle's kind interpolates (c.setup and its reciprocal

@@ -63,7 +63,9 @@ template <Shading kShade, Texturing kTex, bool kBlend, bool kPersp, bool kMask, 
       // scalar loop below draws what is left, then this tries again.
       static_assert(kFrac == kPerspectiveFrac);
       const TextureSampler::RepeatImage img = sampler.repeatImage();
-      TexturedRun run{};
+      // Only the fields this span's kernel reads (zeroing the whole record
+      // cost a short span more than its fields).
+      TexturedRun run;
       run.dst = dst + px; run.depth = depth + px;
       run.count = static_cast<std::int32_t>(pxEnd - px);
       run.w = w; run.wStep = wStep;
@@ -72,6 +74,8 @@ template <Shading kShade, Texturing kTex, bool kBlend, bool kPersp, bool kMask, 
         run.coloursInRange = !kClamp;  // the span's ends were tested
       } else {
         run.r = fr << kFrac; run.g = fg << kFrac; run.b = fb << kFrac; run.a = fa << kFrac;
+        run.rS = run.gS = run.bS = run.aS = 0;
+        run.coloursInRange = false;
       }
       if constexpr (kPersp) {
         run.uz = st.uz; run.vz = st.vz; run.wn = st.wn; run.uzS = st.uzS; run.vzS = st.vzS; run.wnS = st.wnS;
@@ -83,8 +87,10 @@ template <Shading kShade, Texturing kTex, bool kBlend, bool kPersp, bool kMask, 
         run.vS = static_cast<std::uint32_t>(vS >> kFrac); run.vfS = static_cast<std::uint32_t>(vS & 0xFFFF);
       }
       run.texels = img.rgb; run.maskS = img.maskS; run.maskT = img.maskT; run.widthShift = img.widthShift;
-      const std::int32_t done = drawTexturedRun(
-          run, kTex == Texturing::kReplace ? RunKind::kReplace : RunKind::kModulate, kBlend, kPersp);
+      run.dstRoom = 0;
+      constexpr RunKind kKind = kTex == Texturing::kReplace ? RunKind::kReplace : RunKind::kModulate;
+      const std::int32_t done = kShade == Shading::kFlat && kPersp ? c.flatRun(run)
+                                                                    : drawTexturedRun(run, kKind, kBlend, kPersp);
       if (done > 0) {
         const std::uint32_t n = static_cast<std::uint32_t>(done);
         px += done; w += wStep * done;
@@ -381,6 +387,36 @@ SpanFn pickTexture(Texturing t, bool mask, bool blend, bool persp) {
   }
 }
 
+#if defined(QUANDRIX_SIMD_SPANS)
+// A flat perspective span on a mask-repeated texture: as long as the SIMD
+// kernel's step or longer, the kernel draws it whole from the triangle's run
+// record, with none of the general span's set-up; shorter, the general span.
+template <Texturing kTex, bool kBlend>
+void drawFlatPerspectiveSpan(const SpanContext& c, std::uint16_t* dst, std::uint32_t* depth, std::int64_t px,
+                             std::int64_t pxEnd, std::int64_t row) {
+  if (pxEnd - px < c.flatRunLanes) {
+    drawSpan<Shading::kFlat, kTex, kBlend, true, true>(c, dst, depth, px, pxEnd, row);
+    return;
+  }
+  const std::int64_t dx = px * kSubPixel + kSubPixel / 2 - c.setup.x0;
+  const std::int64_t dy = row * kSubPixel + kSubPixel / 2 - c.setup.y0;
+  TexturedRun& run = *c.flatRunTemplate;
+  run.dst = dst + px; run.depth = depth + px;
+  run.count = static_cast<std::int32_t>(pxEnd - px);
+  run.w = c.w.at(dx, dy);
+  run.wn = c.wn.at(dx, dy); run.uz = c.uz.at(dx, dy); run.vz = c.vz.at(dx, dy);
+  run.dstRoom = c.clipX1 - pxEnd;
+  c.flatRun(run);
+}
+
+SpanFn pickFlatPerspective(Texturing t, bool blend) {
+  if (t == Texturing::kReplace) {
+    return blend ? drawFlatPerspectiveSpan<Texturing::kReplace, true> : drawFlatPerspectiveSpan<Texturing::kReplace, false>;
+  }
+  return blend ? drawFlatPerspectiveSpan<Texturing::kModulate, true> : drawFlatPerspectiveSpan<Texturing::kModulate, false>;
+}
+#endif
+
 // A triangle's vertices in walk order and its rows: whole, and within the
 // scissor.
 struct TriangleRows {
@@ -494,9 +530,38 @@ struct TriangleRows {
   const bool persp = textured && tri.perspective && texturing != Texturing::kModulateFast;
   if (!makeAttributePlanes(c, tri, textured, persp)) return;
   const bool mask = textured && TextureSampler(tri.texture).repeatsByMask();
-  const SpanFn span = tri.shading == Shading::kSmooth
+  const SpanFn spanOf = tri.shading == Shading::kSmooth
                           ? pickTexture<Shading::kSmooth>(texturing, mask, tri.blend, persp)
                           : pickTexture<Shading::kFlat>(texturing, mask, tri.blend, persp);
+  c.flatRun = nullptr;
+  c.flatRunTemplate = nullptr;
+  c.clipX1 = target.x1;
+  c.flatRunLanes = 0;
+#if defined(QUANDRIX_SIMD_SPANS)
+  // The kernel found once here rather than dispatched per span, and the run
+  // fields that do not change along the triangle's spans.
+  TexturedRun flatRun;
+  SpanFn span = spanOf;
+  if (tri.shading == Shading::kFlat && persp && mask &&
+      (texturing == Texturing::kModulate || texturing == Texturing::kReplace)) {
+    c.flatRun = flatPerspectiveRunKernel(texturing == Texturing::kReplace ? RunKind::kReplace : RunKind::kModulate,
+                                         tri.blend, &c.flatRunLanes);
+    c.flatRunTemplate = &flatRun;
+    const TextureSampler::RepeatImage img = TextureSampler(tri.texture).repeatImage();
+    flatRun.texels = img.rgb; flatRun.maskS = img.maskS; flatRun.maskT = img.maskT;
+    flatRun.widthShift = img.widthShift;
+    flatRun.r = std::uint32_t{tri.flat[0]} << kFrac; flatRun.g = std::uint32_t{tri.flat[1]} << kFrac;
+    flatRun.b = std::uint32_t{tri.flat[2]} << kFrac; flatRun.a = std::uint32_t{tri.flat[3]} << kFrac;
+    flatRun.rS = flatRun.gS = flatRun.bS = flatRun.aS = 0;
+    flatRun.coloursInRange = false;
+    flatRun.wStep = c.w.gx * kSubPixel;
+    flatRun.uzS = c.uz.gx * kSubPixel; flatRun.vzS = c.vz.gx * kSubPixel; flatRun.wnS = c.wn.gx * kSubPixel;
+    flatRun.u0 = c.u0; flatRun.v0 = c.v0;
+    span = pickFlatPerspective(texturing, tri.blend);
+  }
+#else
+  const SpanFn span = spanOf;
+#endif
 
   auto runRows = [&](const ScreenVertex* a, const ScreenVertex* b, std::int64_t r0, std::int64_t r1, auto&& span) {
     const std::int64_t start = r0 < target.y0 ? target.y0 : r0;

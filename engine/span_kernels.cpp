@@ -260,33 +260,36 @@ std::int32_t TexturedRunPixels(TexturedRun& p) {
         if (rest > 0) {
           HWY_ALIGN std::uint32_t zCopy[HWY_LANES(std::uint32_t)];
           HWY_ALIGN std::uint16_t dstCopy[HWY_LANES(std::uint32_t)];
-          hn::Store(hn::Zero(d16), d16, dstCopy);
+          // With room after the run, the group reads and writes the
+          // destination in place: the lanes past the run fail the depth
+          // test on their copies, so their pixels are written back as read.
+          const bool inPlace = p.dstRoom >= lanes;
+          std::uint16_t* const dstAt = inPlace ? p.dst + i : dstCopy;
+          if (!inPlace) {
+            hn::Store(hn::Zero(d16), d16, dstCopy);
+            for (std::int32_t j = 0; j < rest; ++j) dstCopy[j] = p.dst[i + j];
+          }
 #if HWY_ARCH_X86 && HWY_TARGET <= HWY_AVX2
           // Masked loads and stores of 32-bit lanes touch only the lanes
           // inside the span here.
           const auto inSpan = hn::FirstN(d, static_cast<std::size_t>(rest));
           hn::Store(hn::IfThenElse(inSpan, hn::MaskedLoad(inSpan, d, p.depth + i), hn::Set(d, UINT32_MAX)), d,
                     zCopy);
-          for (std::int32_t j = 0; j < rest; ++j) dstCopy[j] = p.dst[i + j];
 #else
           hn::Store(hn::Set(d, UINT32_MAX), d, zCopy);
-          for (std::int32_t j = 0; j < rest; ++j) {
-            zCopy[j] = p.depth[i + j];
-            dstCopy[j] = p.dst[i + j];
-          }
+          for (std::int32_t j = 0; j < rest; ++j) zCopy[j] = p.depth[i + j];
 #endif
           u = hn::Load(d, ub + whole);
           v = hn::Load(d, vb + whole);
-          group(dstCopy, zCopy);
+          group(dstAt, zCopy);
 #if HWY_ARCH_X86 && HWY_TARGET <= HWY_AVX2
           hn::BlendedStore(hn::Load(d, zCopy), inSpan, d, p.depth + i);
-          for (std::int32_t j = 0; j < rest; ++j) p.dst[i + j] = dstCopy[j];
 #else
-          for (std::int32_t j = 0; j < rest; ++j) {
-            p.depth[i + j] = zCopy[j];
-            p.dst[i + j] = dstCopy[j];
-          }
+          for (std::int32_t j = 0; j < rest; ++j) p.depth[i + j] = zCopy[j];
 #endif
+          if (!inPlace) {
+            for (std::int32_t j = 0; j < rest; ++j) p.dst[i + j] = dstCopy[j];
+          }
           i += rest;
         }
         break;
@@ -303,18 +306,25 @@ std::int32_t TexturedRunPixels(TexturedRun& p) {
   return i;
 }
 
+constexpr TexturedRunFn kFlatPerspectiveFns[4] = {
+    TexturedRunPixels<false, false, false, true, true>, TexturedRunPixels<false, true, false, true, true>,
+    TexturedRunPixels<true, false, false, true, true>, TexturedRunPixels<true, true, false, true, true>};
+
+TexturedRunFn FlatPerspectiveRunKernel(RunKind kind, bool blend, std::int32_t* lanes) {
+  *lanes = static_cast<std::int32_t>(hn::Lanes(hn::ScalableTag<std::uint32_t>()));
+  return kFlatPerspectiveFns[(blend ? 2 : 0) + (kind == RunKind::kReplace ? 1 : 0)];
+}
+
 std::int32_t DrawTexturedRun(TexturedRun& run, RunKind kind, bool blend, bool perspective) {
-  using Fn = std::int32_t (*)(TexturedRun&);
+  using Fn = TexturedRunFn;
   static constexpr Fn kFns[8] = {
       TexturedRunPixels<false, false, true, false>, TexturedRunPixels<false, false, false, true>,
       TexturedRunPixels<false, true, true, false>,  TexturedRunPixels<false, true, false, true>,
       TexturedRunPixels<true, false, true, false>,  TexturedRunPixels<true, false, false, true>,
       TexturedRunPixels<true, true, true, false>,   TexturedRunPixels<true, true, false, true>};
-  static constexpr Fn kFlatPerspectiveFns[4] = {
-      TexturedRunPixels<false, false, false, true, true>, TexturedRunPixels<false, true, false, true, true>,
-      TexturedRunPixels<true, false, false, true, true>, TexturedRunPixels<true, true, false, true, true>};
   if (perspective && (run.rS | run.gS | run.bS | run.aS) == 0) {
-    return kFlatPerspectiveFns[(blend ? 2 : 0) + (kind == RunKind::kReplace ? 1 : 0)](run);
+    std::int32_t lanes;
+    return FlatPerspectiveRunKernel(kind, blend, &lanes)(run);
   }
   if (perspective && run.coloursInRange && kind == RunKind::kModulate) {
     return blend ? TexturedRunPixels<true, false, false, true, false, true>(run)
@@ -367,6 +377,11 @@ HWY_AFTER_NAMESPACE();
 namespace engine {
 HWY_EXPORT(DrawTexturedRun);
 HWY_EXPORT(DrawSmoothRun);
+HWY_EXPORT(FlatPerspectiveRunKernel);
+
+TexturedRunFn flatPerspectiveRunKernel(RunKind kind, bool blend, std::int32_t* lanes) {
+  return HWY_DYNAMIC_DISPATCH(FlatPerspectiveRunKernel)(kind, blend, lanes);
+}
 
 std::int32_t drawSmoothRun(const SmoothRun& run) { return HWY_DYNAMIC_DISPATCH(DrawSmoothRun)(run); }
 

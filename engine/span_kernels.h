@@ -27,6 +27,9 @@ struct TexturedRun {
   std::int32_t u0, v0;
   const std::uint32_t* texels;               // 0x00RRGGBB
   std::int32_t maskS, maskT, widthShift;
+  // Destination pixels after the run's end that a perspective run's last
+  // group may read and write back unchanged (inside the scissor).
+  std::int64_t dstRoom;
 };
 
 enum class RunKind : std::uint8_t { kModulate, kReplace };
@@ -38,6 +41,12 @@ inline constexpr int kPerspectiveFrac = 16;
 // run, once it is at least one step long), and returns how many; the caller
 // draws the rest. `blend`: alpha blending.
 std::int32_t drawTexturedRun(TexturedRun& run, RunKind kind, bool blend, bool perspective);
+
+// The kernel drawTexturedRun takes for flat-shaded perspective runs, on the
+// processor's target: found once per triangle, so a span calls it directly.
+// *lanes: the shortest run it draws (whole, as it draws every longer one).
+using TexturedRunFn = std::int32_t (*)(TexturedRun&);
+TexturedRunFn flatPerspectiveRunKernel(RunKind kind, bool blend, std::int32_t* lanes);
 
 }  // namespace engine
 

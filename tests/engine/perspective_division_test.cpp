@@ -4,11 +4,13 @@
 // 2..15 pixels) and a coordinate (a quotient known to fit int32).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <random>
 #include <vector>
 
 #include "engine/perspective_segment.h"
+#include "engine/span_kernels.h"
 
 namespace {
 
@@ -78,5 +80,44 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(CoordinateCase{"One", 1}, CoordinateCase{"Fifteen", 15}, CoordinateCase{"TwoTo16Plus1", 65537},
                     CoordinateCase{"TwoTo29Minus1", (1 << 29) - 1}, CoordinateCase{"Int32Max", INT32_MAX}),
     [](const testing::TestParamInfo<CoordinateCase>& info) { return info.param.name; });
+
+// The run's range test decides which search a run takes; it must accept
+// exactly the runs whose every quotient, added to the origin, fits int32:
+// here checked by division at the bound's edges, for one pixel (both ends
+// the same) and for a run whose larger numerator is at its far end.
+TEST(PerspectiveRangeTest, AcceptsExactlyTheQuotientsThatFitInt32) {
+  auto fits = [](std::int64_t numer, std::int64_t w, std::int32_t origin) {
+    const std::uint64_t a = numer < 0 ? 0 - static_cast<std::uint64_t>(numer) : static_cast<std::uint64_t>(numer);
+    const std::int64_t bound = static_cast<std::int64_t>(a / static_cast<std::uint64_t>(w));
+    return bound <= INT32_MAX && origin + bound <= INT32_MAX && origin - bound >= INT32_MIN;
+  };
+  constexpr int kFrac = engine::kPerspectiveFrac;
+  int accepted = 0, refused = 0;
+  for (std::int32_t origin : {INT32_MIN, INT32_MIN + 1, -70000, -1, 0, 1, 65536, INT32_MAX - 1, INT32_MAX}) {
+    for (std::int64_t w : {std::int64_t{1}, std::int64_t{3}, std::int64_t{65537}, std::int64_t{(1 << 29) - 1},
+                           std::int64_t{INT32_MAX}}) {
+      const std::int64_t room = std::min<std::int64_t>(
+          {INT32_MAX, std::int64_t{INT32_MAX} - origin, std::int64_t{origin} - INT32_MIN});
+      for (std::int64_t edge : {room * w, (room + 1) * w}) {
+        for (std::int64_t off = -2; off <= 2; ++off) {
+          for (std::int64_t sign : {1, -1}) {
+            const std::int64_t numer = sign * (edge + off);
+            const bool expect = fits(numer, w, origin);
+            // One pixel: u's numerator at the edge, v's zero.
+            engine::PerspectivePlanes one{numer, 0, w << kFrac, 0, 0, 0, origin, 0};
+            ASSERT_EQ(engine::perspectiveInRange<kFrac>(one, 1), expect) << numer << " " << w << " " << origin;
+            // Four pixels, v's numerator reaching the edge at the last one.
+            const std::int64_t step = numer / 3;
+            engine::PerspectivePlanes four{0, numer - 3 * step, w << kFrac, 0, step, 0, 0, origin};
+            ASSERT_EQ(engine::perspectiveInRange<kFrac>(four, 4), expect) << numer << " " << w << " " << origin;
+            (expect ? accepted : refused) += 1;
+          }
+        }
+      }
+    }
+  }
+  EXPECT_GT(accepted, 100);
+  EXPECT_GT(refused, 100);
+}
 
 }  // namespace
