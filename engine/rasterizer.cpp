@@ -325,11 +325,13 @@ inline void setUpSmoothPlanes(SpanContext& c, std::int64_t area2) {
   // store of its x before it can find its span.
   std::int64_t leftX = midLeft ? shortEdge.x : longEdge.x, leftStep = midLeft ? shortEdge.step : longEdge.step;
   std::int64_t rightX = midLeft ? longEdge.x : shortEdge.x, rightStep = midLeft ? longEdge.step : shortEdge.step;
+  // The edge that turns is started before the walk, so its division's
+  // latency overlaps the top rows instead of holding up the middle one.
+  EdgeWalk bottom{0, 0};
+  if (mid > first && mid < last) bottom.start(m->x, m->y, bt->x, bt->y, mid);
   bool planesReady = false;
   for (std::int64_t row = first; row < last; ++row) {
-    if (row == mid) {
-      EdgeWalk bottom;
-      bottom.start(m->x, m->y, bt->x, bt->y, row);
+    if (row == mid && row != first) {  // at the first row the caller started it already
       if (midLeft) {
         leftX = bottom.x;
         leftStep = bottom.step;
