@@ -24,7 +24,9 @@ def read(path):
             if parts[0] == "# mesa" and len(parts) > 1:
                 renderer = parts[1]
             elif parts[0] == "result" and len(parts) >= 7:
-                rows[(parts[1], parts[2], parts[3])] = float(parts[4])
+                # Several rounds append to one file: the best of them.
+                key = (parts[1], parts[2], parts[3])
+                rows[key] = max(rows.get(key, 0.0), float(parts[4]))
     return rows, renderer
 
 
@@ -121,6 +123,7 @@ def main():
     ap.add_argument("--markdown", required=True)
     ap.add_argument("--plot-data", required=True)
     ap.add_argument("--cpu", default="")
+    ap.add_argument("--rounds", type=int, default=1)
     a = ap.parse_args()
 
     data, names = {}, {}
@@ -139,7 +142,9 @@ def main():
     for k in ["llvmpipe", "softpipe"]:
         if k in names:
             lines.append("- %s: %s" % (k, names[k]))
-    lines += ["", "Frames per second by process CPU time (best of three runs). Ratios above 1 mean Quandrix is faster; "
+    best = "best of three runs" if a.rounds == 1 else (
+        "best of %d rounds of three runs each, every round running our engine, llvmpipe and softpipe in turn" % a.rounds)
+    lines += ["", "Frames per second by process CPU time (" + best + "). Ratios above 1 mean Quandrix is faster; "
               "*floor* is clearing and copying the frame with no 3-D work, *ours / floor* our frame time over the floor's.", ""]
     lines.append("| scene | size | Quandrix fps | llvmpipe fps | softpipe fps | ours / llvmpipe | ours / softpipe | floor fps | ours / floor |")
     lines.append("|---|---|---:|---:|---:|---:|---:|---:|---:|")
