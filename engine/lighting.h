@@ -79,17 +79,21 @@ class LightingStage {
   // stores could not).
   static std::uint32_t rgbaBytes(std::uint32_t v, std::uint32_t alphaByte) {
     static_assert(std::endian::native == std::endian::little);
-    const std::uint32_t cr = v & 1023, cg = (v >> 10) & 1023, cb = v >> 20;
-    return (cr > 255 ? 255 : cr) | (cg > 255 ? 255 : cg) << 8 | (cb > 255 ? 255 : cb) << 16 | alphaByte;
+    return channel(v, 0) | channel(v, 10) << 8 | channel(v, 20) << 16 | alphaByte;
   }
   static void store(std::uint32_t v, std::uint8_t* r, std::uint8_t* g, std::uint8_t* b) {
-    const std::uint32_t cr = v & 1023, cg = (v >> 10) & 1023, cb = v >> 20;
-    *r = static_cast<std::uint8_t>(cr > 255 ? 255 : cr);
-    *g = static_cast<std::uint8_t>(cg > 255 ? 255 : cg);
-    *b = static_cast<std::uint8_t>(cb > 255 ? 255 : cb);
+    *r = static_cast<std::uint8_t>(channel(v, 0));
+    *g = static_cast<std::uint8_t>(channel(v, 10));
+    *b = static_cast<std::uint8_t>(channel(v, 20));
   }
 
  private:
+  // One of a packed colour's 10-bit sums (blue, the top one, takes every
+  // bit above), clamped to a byte.
+  static std::uint32_t channel(std::uint32_t v, int shift) {
+    const std::uint32_t c = shift == 20 ? v >> 20 : (v >> shift) & 1023;
+    return c > 255 ? 255 : c;
+  }
   static constexpr std::uint32_t kUnsetPacked = 0xFFFFFFFF;
   std::uint32_t computeSpecularPacked(std::uint32_t ks) const;
   static std::int64_t dot(const std::int32_t a[3], const std::int32_t b[3]) {

@@ -52,8 +52,9 @@ struct EdgeWalk {
   // times the rows walked stay below 2^60: 64 bits hold them exactly.
   std::int64_t x;     // (edge x - 1/2 pixel) in 1/16 pixel, 32 fraction bits
   std::int64_t step;  // per row
-  std::int64_t pixel() const {
-    // ceil(x / 16): the first centre at or right of the edge.
+  std::int64_t pixel() const { return pixelOf(x); }
+  // ceil(x / 16): the first centre at or right of an edge at x (as `x`).
+  static std::int64_t pixelOf(std::int64_t x) {
     return (x + ((std::int64_t{kSubPixel} << 32) - 1)) >> (32 + kSubPixelBits);
   }
   void start(std::int64_t xa, std::int64_t ya, std::int64_t xb, std::int64_t yb, std::int64_t row) {

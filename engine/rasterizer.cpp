@@ -55,10 +55,17 @@ template <Shading kShade, Texturing kTex, bool kBlend, bool kPersp, bool kMask, 
   const std::uint32_t rS = st.rS, gS = st.gS, bS = st.bS, aS = kBlend ? st.aS : 0;
   std::int64_t u = st.u, v = st.v;
   const std::int64_t uS = st.uS, vS = st.vS;
+#if defined(QUANDRIX_SIMD_SPANS)
+  // A perspective kernel draws a run whole or not at all, so it is asked
+  // once (the rest only gets shorter); a flat one not at all when the span
+  // is shorter than its step.
+  bool askKernel = !(kShade == Shading::kFlat && kPersp) || pxEnd - px >= c.flatRunLanes;
+#endif
   while (px < pxEnd) {
 #if defined(QUANDRIX_SIMD_SPANS)
     if (kMask && (kTex == Texturing::kModulate || kTex == Texturing::kReplace) &&
-        (kPersp || pxEnd - px >= kAffineRunMin)) {
+        (kPersp || pxEnd - px >= kAffineRunMin) && askKernel) {
+      if constexpr (kPersp) askKernel = false;
       // Whole SIMD steps (in perspective, whole segments of them); the
       // scalar loop below draws what is left, then this tries again.
       static_assert(kFrac == kPerspectiveFrac);
@@ -340,7 +347,7 @@ inline void setUpSmoothPlanes(SpanContext& c, std::int64_t area2) {
         rightStep = bottom.step;
       }
     }
-    const std::int64_t lx = EdgeWalk{leftX, 0}.pixel(), rx = EdgeWalk{rightX, 0}.pixel();
+    const std::int64_t lx = EdgeWalk::pixelOf(leftX), rx = EdgeWalk::pixelOf(rightX);
     std::int64_t xs = lx, xe = rx;
     if (clipX) {
       xs = lx < target.x0 ? target.x0 : lx;

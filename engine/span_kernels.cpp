@@ -310,9 +310,13 @@ constexpr TexturedRunFn kFlatPerspectiveFns[4] = {
     TexturedRunPixels<false, false, false, true, true>, TexturedRunPixels<false, true, false, true, true>,
     TexturedRunPixels<true, false, false, true, true>, TexturedRunPixels<true, true, false, true, true>};
 
+inline TexturedRunFn flatPerspectiveFn(RunKind kind, bool blend) {
+  return kFlatPerspectiveFns[(blend ? 2 : 0) + (kind == RunKind::kReplace ? 1 : 0)];
+}
+
 TexturedRunFn FlatPerspectiveRunKernel(RunKind kind, bool blend, std::int32_t* lanes) {
   *lanes = static_cast<std::int32_t>(hn::Lanes(hn::ScalableTag<std::uint32_t>()));
-  return kFlatPerspectiveFns[(blend ? 2 : 0) + (kind == RunKind::kReplace ? 1 : 0)];
+  return flatPerspectiveFn(kind, blend);
 }
 
 std::int32_t DrawTexturedRun(TexturedRun& run, RunKind kind, bool blend, bool perspective) {
@@ -322,10 +326,7 @@ std::int32_t DrawTexturedRun(TexturedRun& run, RunKind kind, bool blend, bool pe
       TexturedRunPixels<false, true, true, false>,  TexturedRunPixels<false, true, false, true>,
       TexturedRunPixels<true, false, true, false>,  TexturedRunPixels<true, false, false, true>,
       TexturedRunPixels<true, true, true, false>,   TexturedRunPixels<true, true, false, true>};
-  if (perspective && (run.rS | run.gS | run.bS | run.aS) == 0) {
-    std::int32_t lanes;
-    return FlatPerspectiveRunKernel(kind, blend, &lanes)(run);
-  }
+  if (perspective && (run.rS | run.gS | run.bS | run.aS) == 0) return flatPerspectiveFn(kind, blend)(run);
   if (perspective && run.coloursInRange && kind == RunKind::kModulate) {
     return blend ? TexturedRunPixels<true, false, false, true, false, true>(run)
                  : TexturedRunPixels<false, false, false, true, false, true>(run);
