@@ -1,9 +1,10 @@
 // Perspective-correct texture coordinates along a span, in segments: exact
 // at both ends of a segment (one division each for u and v), stepped linearly
-// in between. A segment is as long as the chord stays within kChordError of
-// the true curve, up to kLongestSegment pixels, so the sampled coordinate is
-// never more than that from the exact one, wherever the texture is minified.
-// Both rasteriser paths use this one rule, so they agree bit for bit.
+// in between. A span's segments are as long as its chords stay within
+// kChordError of the true curve, up to kLongestSegment pixels, so the sampled
+// coordinate is never more than that from the exact one, wherever the
+// texture is minified. Both rasteriser paths use this one rule, so they
+// agree bit for bit.
 #pragma once
 
 #include <cstdint>
@@ -80,109 +81,126 @@ template <int kFrac>
   return fits(p.uz, p.uzStep, p.u0) && fits(p.vz, p.vzStep, p.v0);
 }
 
-// The segment that starts at the planes' pixel, at most `remaining` pixels.
-// Both ends lie inside the triangle, where 1/Z is positive. kInRange: the
-// planes are perspectiveInRange over these pixels (the same segment,
-// without the tests). kLongestByProduct: a segment of the longest length
-// divides its steps by a constant (fewer cycles, a few more instructions).
-template <int kFrac, bool kInRange = false, bool kLongestByProduct = false>
-[[gnu::always_inline]] inline PerspectiveSegment perspectiveSegment(const PerspectivePlanes& p,
-                                                                    std::int64_t remaining) {
-  auto coord = [](std::int64_t numer, std::int64_t wn, std::int32_t origin) -> std::int64_t {
-    if constexpr (kInRange) {
-      return origin + divideToInt32(numer, wn >> kFrac);
-    } else {
-      return perspectiveCoord<kFrac>(numer, wn, origin);
-    }
-  };
-  PerspectiveSegment s;
-  s.u = coord(p.uz, p.wn, p.u0);
-  s.v = coord(p.vz, p.wn, p.v0);
-  s.uStep = s.vStep = 0;
-  std::int64_t last = (remaining < kLongestSegment ? remaining : kLongestSegment) - 1;
-  const std::int64_t w0 = p.wn >> kFrac;
-  while (last > 0) {
-    const std::int64_t wn = p.wn + p.wnStep * last;
-    const std::int64_t eu = coord(p.uz + p.uzStep * last, wn, p.u0);
-    const std::int64_t ev = coord(p.vz + p.vzStep * last, wn, p.v0);
-    const std::int64_t du = eu - s.u, dv = ev - s.v;
-    // Between exact ends the chord is off the curve by at most
-    // |du| |dw| / (4 min(w)), w the 1/Z at the ends.
-    const std::int64_t w1 = wn >> kFrac;
-    // |du|, |dv| < 2^32 and 1/Z < 2^29 inside the triangle: 64 bits hold it.
-    const std::uint64_t au = static_cast<std::uint64_t>(du < 0 ? -du : du);
-    const std::uint64_t av = static_cast<std::uint64_t>(dv < 0 ? -dv : dv);
-    const std::uint64_t dw = static_cast<std::uint64_t>(w1 > w0 ? w1 - w0 : w0 - w1);
-    const std::uint64_t wmin = static_cast<std::uint64_t>(w1 < w0 ? w1 : w0);
-    if (last == 1 || (au > av ? au : av) * dw <= static_cast<std::uint64_t>(4 * kChordError) * wmin) {
-      if (kLongestByProduct && last == kLongestSegment - 1) {
-        // The common segment of a magnified texture: a constant divisor,
-        // which the compiler divides by with a product.
-        s.uStep = du / (kLongestSegment - 1);
-        s.vStep = dv / (kLongestSegment - 1);
-      } else {
-        s.uStep = du / last;
-        s.vStep = dv / last;
-      }
-      break;
-    }
-    last /= 2;  // halves the chord's error about fourfold
+// A coordinate at the planes' pixel: u0 + numer / (1/Z). kInRange: the
+// span is perspectiveInRange, so the quotient fits int32 and needs neither
+// the 1/Z test nor the clamp.
+template <int kFrac, bool kInRange>
+[[gnu::always_inline]] inline std::int64_t perspectiveQuotient(std::int64_t numer, std::int64_t wn,
+                                                               std::int32_t origin) {
+  if constexpr (kInRange) {
+    return origin + divideToInt32(numer, wn >> kFrac);
+  } else {
+    return perspectiveCoord<kFrac>(numer, wn, origin);
   }
-  s.length = last + 1;
-  return s;
 }
 
-// perspectiveSegment<kFrac, true>'s segment, found with fewer divisions:
-// a try of more than `likely` pixels (the caller's guess, such as the last
-// segment's length) is first tested for a failure that needs no division.
-// With q0 the start's quotient and D = n1 - q0 w1 at the try's end,
-// |du| > |D| / w1 - 1, so (|D| - w1) dw >= 4 kChordError wmin w1 proves that
-// the chord test fails. Inside the triangle 1/Z < 2^29 and |q0| < 2^31, so D
-// fits 64 bits and the products 128.
-template <int kFrac>
-[[gnu::always_inline]] inline PerspectiveSegment perspectiveSegmentInRange(const PerspectivePlanes& p,
-                                                                           std::int64_t remaining,
-                                                                           std::int64_t likely) {
-  const std::int64_t w0 = p.wn >> kFrac;
-  const std::int64_t qu = divideToInt32(p.uz, w0), qv = divideToInt32(p.vz, w0);
-  PerspectiveSegment s;
-  s.u = p.u0 + qu;
-  s.v = p.v0 + qv;
-  s.uStep = s.vStep = 0;
-  std::int64_t last = (remaining < kLongestSegment ? remaining : kLongestSegment) - 1;
-  while (last > 0) {
-    const std::int64_t w1 = (p.wn + p.wnStep * last) >> kFrac;
-    const std::int64_t nu = p.uz + p.uzStep * last, nv = p.vz + p.vzStep * last;
-    const std::uint64_t dw = static_cast<std::uint64_t>(w1 > w0 ? w1 - w0 : w0 - w1);
-    const std::uint64_t wmin = static_cast<std::uint64_t>(w1 < w0 ? w1 : w0);
-    if (last >= likely && last > 1) {
-      const std::int64_t du = nu - qu * w1, dv = nv - qv * w1;
-      const std::uint64_t au = static_cast<std::uint64_t>(du < 0 ? -du : du);
-      const std::uint64_t av = static_cast<std::uint64_t>(dv < 0 ? -dv : dv);
-      const std::uint64_t a = au > av ? au : av;
-      const std::uint64_t w1u = static_cast<std::uint64_t>(w1);
-      static_assert(4 * kChordError == 1 << 13);
-      if (a > w1u && static_cast<unsigned __int128>(a - w1u) * dw >=
-                         static_cast<unsigned __int128>(wmin * w1u) << 13) {
-        last /= 2;
-        continue;
-      }
-    }
-    const std::int64_t du = divideToInt32(nu, w1) - qu, dv = divideToInt32(nv, w1) - qv;
-    const std::uint64_t au = static_cast<std::uint64_t>(du < 0 ? -du : du);
-    const std::uint64_t av = static_cast<std::uint64_t>(dv < 0 ? -dv : dv);
-    if (last == 1 || (au > av ? au : av) * dw <= static_cast<std::uint64_t>(4 * kChordError) * wmin) {
-      // |du| < 2^32 (two int32 quotients), so for 2 <= last the step fits
-      // int32 and the 32-bit division takes it: fewer instructions than
-      // the product by a reciprocal, in a path bound by instructions.
-      s.uStep = last == 1 ? du : divideToInt32(du, last);
-      s.vStep = last == 1 ? dv : divideToInt32(dv, last);
-      break;
-    }
-    last /= 2;
-  }
-  s.length = last + 1;
-  return s;
+// log2 of the segment length of a span (0 .. 4), from its exact changes du,
+// dv between its first and last pixel, `last` pixels apart, and 1/Z there
+// (w0, w1, after the shift). Along a span u = n / w with n and w linear, so
+// du/dx = K / w^2 with K the same at every pixel, and the chord of a segment
+// s pixels long is off the curve by at most |du_seg| |dw_seg| / (4 min(w)) =
+// |K| |dw/dx| s^2 / (4 w_a w_b min(w_a, w_b)), largest where 1/Z is least,
+// at an end of the span. With K and dw/dx taken from the span's ends that
+// bound is |du| |w1 - w0| max(w) s^2 / (4 last^2 min(w)^2), kept within
+// kChordError for the longest s: one test a span in place of a search a
+// segment.
+inline int perspectiveSegmentShift(std::int64_t du, std::int64_t dv, std::int64_t w0, std::int64_t w1,
+                                   std::int64_t last) {
+  const std::int64_t wmin = w0 < w1 ? w0 : w1, wmax = w0 < w1 ? w1 : w0;
+  if (wmin <= 0 || wmax > INT32_MAX) return 0;  // not inside a triangle: every pixel exact
+  const std::uint64_t au = static_cast<std::uint64_t>(du < 0 ? -du : du);
+  const std::uint64_t av = static_cast<std::uint64_t>(dv < 0 ? -dv : dv);
+  const std::uint64_t a = au > av ? au : av;
+  const std::uint64_t dw = static_cast<std::uint64_t>(wmax - wmin);
+  if (a == 0 || dw == 0) return 4;  // linear along the span: the chord is the curve
+  // |du|, |dv| < 2^32 (two int32 coordinates) and 1/Z < 2^31: a dw < 2^63,
+  // the bound's left side under 2^94 + 8. Spans are at most 2^16 pixels (a
+  // longer one is measured as 2^16, which only shortens its segments), so
+  // the right side is under 2^13 (2^16 2^31)^2 = 2^107.
+  const std::uint64_t span = static_cast<std::uint64_t>(last < (1 << 16) ? last : (1 << 16));
+  const unsigned __int128 lhs = static_cast<unsigned __int128>(a * dw) * static_cast<std::uint64_t>(wmax);
+  const std::uint64_t r = span * static_cast<std::uint64_t>(wmin);
+  static_assert(4 * kChordError == 1 << 13);
+  const unsigned __int128 rhs = static_cast<unsigned __int128>(r) * r << 13;
+  int shift = 4;
+  while (shift > 0 && (lhs << (2 * shift)) > rhs) --shift;
+  return shift;
 }
+
+// The segments of one span, in order: each 2^shift pixels
+// (perspectiveSegmentShift) from the span's first pixel, exact at both ends
+// and stepped linearly in between (the step floored), the one reaching the
+// span's last pixel shorter (its step divided), then that last pixel alone,
+// exact. A segment's end is the next one's start, so a whole segment costs
+// one division of u and of v. Both rasteriser paths and the SIMD kernels cut
+// spans with this one walk, so they agree bit for bit. kInRange: the span is
+// perspectiveInRange.
+template <int kFrac, bool kInRange>
+class PerspectiveSpanWalk {
+ public:
+  PerspectiveSpanWalk(const PerspectivePlanes& p, std::int64_t count)
+      : uz_(p.uz), vz_(p.vz), wn_(p.wn), u0_(p.u0), v0_(p.v0), left_(count - 1) {
+    u_ = perspectiveQuotient<kFrac, kInRange>(uz_, wn_, u0_);
+    v_ = perspectiveQuotient<kFrac, kInRange>(vz_, wn_, v0_);
+    uLast_ = u_;
+    vLast_ = v_;
+    if (left_ > 0) {
+      const std::int64_t wnLast = wn_ + p.wnStep * left_;
+      uLast_ = perspectiveQuotient<kFrac, kInRange>(uz_ + p.uzStep * left_, wnLast, u0_);
+      vLast_ = perspectiveQuotient<kFrac, kInRange>(vz_ + p.vzStep * left_, wnLast, v0_);
+      shift_ = perspectiveSegmentShift(uLast_ - u_, vLast_ - v_, wn_ >> kFrac, wnLast >> kFrac, left_);
+    }
+    const std::int64_t whole = std::int64_t{1} << shift_;
+    uzJump_ = p.uzStep * whole;
+    vzJump_ = p.vzStep * whole;
+    wnJump_ = p.wnStep * whole;
+  }
+
+  // The segment at the next pixel; call it until the lengths reach `count`.
+  [[gnu::always_inline]] PerspectiveSegment next() {
+    PerspectiveSegment s{u_, v_, 0, 0, 1};
+    const std::int64_t whole = std::int64_t{1} << shift_;
+    if (left_ > whole) {
+      uz_ += uzJump_;
+      vz_ += vzJump_;
+      wn_ += wnJump_;
+      const std::int64_t u = perspectiveQuotient<kFrac, kInRange>(uz_, wn_, u0_);
+      const std::int64_t v = perspectiveQuotient<kFrac, kInRange>(vz_, wn_, v0_);
+      s.uStep = (u - u_) >> shift_;
+      s.vStep = (v - v_) >> shift_;
+      s.length = whole;
+      u_ = u;
+      v_ = v;
+      left_ -= whole;
+    } else if (left_ > 0) {
+      const std::int64_t du = uLast_ - u_, dv = vLast_ - v_;
+      s.length = left_;
+      if (left_ == 1) {
+        s.uStep = du;
+        s.vStep = dv;
+      } else if constexpr (kInRange) {
+        // |du| < 2^32 (two int32 quotients), so over 2 or more pixels the
+        // step fits int32 and the 32-bit division takes it.
+        s.uStep = divideToInt32(du, left_);
+        s.vStep = divideToInt32(dv, left_);
+      } else {
+        s.uStep = du / left_;
+        s.vStep = dv / left_;
+      }
+      u_ = uLast_;
+      v_ = vLast_;
+      left_ = 0;
+    }
+    return s;
+  }
+
+ private:
+  std::int64_t uz_, vz_, wn_;  // the planes at the current segment's start
+  std::int32_t u0_, v0_;
+  std::int64_t left_;  // pixels from the current one to the span's last
+  std::int64_t u_ = 0, v_ = 0, uLast_ = 0, vLast_ = 0;
+  int shift_ = 0;
+  std::int64_t uzJump_ = 0, vzJump_ = 0, wnJump_ = 0;
+};
 
 }  // namespace engine

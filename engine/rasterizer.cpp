@@ -1,6 +1,7 @@
 #include "rasterizer.h"
 
 #include <algorithm>
+#include <optional>
 #include <utility>
 
 #include "blending.h"
@@ -61,6 +62,7 @@ template <Shading kShade, Texturing kTex, bool kBlend, bool kPersp, bool kMask, 
   // is shorter than its step.
   bool askKernel = !(kShade == Shading::kFlat && kPersp) || pxEnd - px >= c.flatRunLanes;
 #endif
+  std::optional<PerspectiveSpanWalk<kFrac, false>> walk;
   while (px < pxEnd) {
 #if defined(QUANDRIX_SIMD_SPANS)
     if (kMask && (kTex == Texturing::kModulate || kTex == Texturing::kReplace) &&
@@ -112,11 +114,12 @@ template <Shading kShade, Texturing kTex, bool kBlend, bool kPersp, bool kMask, 
     // coordinates stay within int32, so 32-bit wrapped steps are exact.
     std::uint32_t tu = 0, tv = 0, tuS = 0, tvS = 0;
     if constexpr (kTextured && kPersp) {
-      const PerspectiveSegment seg =
-          perspectiveSegment<kFrac>({st.uz, st.vz, st.wn, st.uzS, st.vzS, st.wnS, c.u0, c.v0}, pxEnd - px);
+      // The walk starts at the first pixel drawn here, the span's first (a
+      // perspective kernel draws a span whole or not at all).
+      if (!walk) walk.emplace(PerspectivePlanes{st.uz, st.vz, st.wn, st.uzS, st.vzS, st.wnS, c.u0, c.v0}, pxEnd - px);
+      const PerspectiveSegment seg = walk->next();
       tu = static_cast<std::uint32_t>(seg.u); tv = static_cast<std::uint32_t>(seg.v);
       tuS = static_cast<std::uint32_t>(seg.uStep); tvS = static_cast<std::uint32_t>(seg.vStep);
-      st.uz += st.uzS * seg.length; st.vz += st.vzS * seg.length; st.wn += st.wnS * seg.length;
       runEnd = px + seg.length;
     }
     for (; px < runEnd; ++px) {

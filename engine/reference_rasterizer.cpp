@@ -56,13 +56,12 @@ void drawSpan(const SpanContext& c, std::uint16_t* dst, std::uint32_t* depth, st
   const TextureSampler samplerStorage(kTextured ? c.tri->texture : nullptr);
   const TextureSampler* sampler = &samplerStorage;
 
+  PerspectiveSpanWalk<kFrac, false> walk({uz, vz, wn, uzS, vzS, wnS, c.u0, c.v0}, pxEnd - px);
   for (; px < pxEnd; ++px) {
     if constexpr (kTextured && kPersp) {
       if (segLeft == 0) {
-        const PerspectiveSegment seg =
-            perspectiveSegment<kFrac>({uz, vz, wn, uzS, vzS, wnS, c.u0, c.v0}, pxEnd - px);
+        const PerspectiveSegment seg = walk.next();
         tu = seg.u; tv = seg.v; tuS = seg.uStep; tvS = seg.vStep;
-        uz += uzS * seg.length; vz += vzS * seg.length; wn += wnS * seg.length;
         segLeft = static_cast<std::int32_t>(seg.length);
       }
     }

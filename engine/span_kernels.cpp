@@ -210,26 +210,14 @@ std::int32_t TexturedRunPixels(TexturedRun& p) {
     HWY_ALIGN std::uint32_t ub[kBuffer];
     HWY_ALIGN std::uint32_t vb[kBuffer];
     std::int32_t filled = 0;  // pixels i .. i + filled - 1 are in the buffer
-    // Segments change length slowly along a run: longer tries than the
-    // last segment are likely to fail.
-    std::int64_t likely = kLongestSegment;
-    const bool inRange =
-        perspectiveInRange<kPerspectiveFrac>({p.uz, p.vz, p.wn, p.uzS, p.vzS, p.wnS, p.u0, p.v0}, p.count);
+    const PerspectivePlanes planes{p.uz, p.vz, p.wn, p.uzS, p.vzS, p.wnS, p.u0, p.v0};
+    const bool inRange = perspectiveInRange<kPerspectiveFrac>(planes, p.count);
+    // The run's pixels from the walk (in range: its divisions need no
+    // tests and no clamps).
+    auto drawFrom = [&](auto walk) HWY_ATTR __attribute__((always_inline)) {
     while (i < p.count) {
       while (filled < kChunk && i + filled < p.count) {
-        const PerspectivePlanes planes{p.uz, p.vz, p.wn, p.uzS, p.vzS, p.wnS, p.u0, p.v0};
-        const std::int64_t remaining = p.count - (i + filled);
-        // After a segment of the longest length (a magnified texture) the
-        // next one is likely as long, and the plain search finds it with
-        // the fewest instructions. Blended runs keep the plain search with
-        // its divisions: with their larger state the other search and the
-        // products cost them more instructions (measured at 1280 x 720).
-        const PerspectiveSegment seg =
-            (!kBlend && inRange && likely < kLongestSegment)
-                ? perspectiveSegmentInRange<kPerspectiveFrac>(planes, remaining, likely)
-            : inRange ? perspectiveSegment<kPerspectiveFrac, true, !kBlend>(planes, remaining)
-                      : perspectiveSegment<kPerspectiveFrac>(planes, remaining);
-        likely = seg.length;
+        const PerspectiveSegment seg = walk.next();
         const std::uint32_t suS = static_cast<std::uint32_t>(seg.uStep), svS = static_cast<std::uint32_t>(seg.vStep);
         V su = hn::Add(hn::Set(d, static_cast<std::uint32_t>(seg.u)), hn::Mul(k, hn::Set(d, suS)));
         V sv = hn::Add(hn::Set(d, static_cast<std::uint32_t>(seg.v)), hn::Mul(k, hn::Set(d, svS)));
@@ -246,7 +234,6 @@ std::int32_t TexturedRunPixels(TexturedRun& p) {
           su = hn::Add(su, suStep); sv = hn::Add(sv, svStep);
         }
         filled += length;
-        p.uz += p.uzS * seg.length; p.vz += p.vzS * seg.length; p.wn += p.wnS * seg.length;
       }
       const std::int32_t whole = filled - filled % lanes;
       for (std::int32_t j = 0; j < whole; j += lanes) {
@@ -292,7 +279,7 @@ std::int32_t TexturedRunPixels(TexturedRun& p) {
           }
           i += rest;
         }
-        break;
+        return;
       }
       for (std::int32_t j = 0; j < rest; ++j) {
         ub[j] = ub[whole + j];
@@ -300,6 +287,13 @@ std::int32_t TexturedRunPixels(TexturedRun& p) {
       }
       filled = rest;
     }
+    };
+    if (inRange) {
+      drawFrom(PerspectiveSpanWalk<kPerspectiveFrac, true>(planes, p.count));
+    } else {
+      drawFrom(PerspectiveSpanWalk<kPerspectiveFrac, false>(planes, p.count));
+    }
+    p.uz += p.uzS * p.count; p.vz += p.vzS * p.count; p.wn += p.wnS * p.count;
   } else {
     for (; i + lanes <= p.count; i += lanes) group(p.dst + i, p.depth + i);
   }
