@@ -14,8 +14,8 @@
 namespace engine {
 
 inline constexpr int kLongestSegment = 16;
-// Largest distance between chord and curve, 16.16 texels (1/32 texel).
-inline constexpr std::int64_t kChordError = 1 << 11;
+// Largest distance between chord and curve, 16.16 texels (1/64 texel).
+inline constexpr std::int64_t kChordError = 1 << 10;
 
 // The interpolants at one pixel: u and v relative to the triangle's first
 // vertex, times a normalised 1/Z (uz, vz), and that 1/Z (wn), each with
@@ -94,6 +94,18 @@ template <int kFrac, bool kInRange>
   }
 }
 
+// The step of a segment n pixels long (2 <= n <= kLongestSegment) whose
+// exact ends differ by du (|du| < 2^32): du / n rounded down within 2^-15
+// texel, as du times round(2^32 / n), which stays under 2^63, in place of a
+// division.
+inline constexpr std::int64_t kStepReciprocal[kLongestSegment + 1] = {
+    0,         0,         2147483648, 1431655765, 1073741824, 858993459, 715827883, 613566757, 536870912,
+    477218588, 429496730, 390451572,  357913941,  330382100,  306783378, 286331153, 268435456};
+
+[[gnu::always_inline]] inline std::int64_t segmentStep(std::int64_t du, std::int64_t n) {
+  return n == 1 ? du : (du * kStepReciprocal[n]) >> 32;
+}
+
 // log2 of the segment length of a span (0 .. 4), from its exact changes du,
 // dv between its first and last pixel, `last` pixels apart, and 1/Z there
 // (w0, w1, after the shift). Along a span u = n / w with n and w linear, so
@@ -116,12 +128,12 @@ inline int perspectiveSegmentShift(std::int64_t du, std::int64_t dv, std::int64_
   // |du|, |dv| < 2^32 (two int32 coordinates) and 1/Z < 2^31: a dw < 2^63,
   // the bound's left side under 2^94 + 8. Spans are at most 2^16 pixels (a
   // longer one is measured as 2^16, which only shortens its segments), so
-  // the right side is under 2^13 (2^16 2^31)^2 = 2^107.
+  // the right side is under 2^12 (2^16 2^31)^2 = 2^106.
   const std::uint64_t span = static_cast<std::uint64_t>(last < (1 << 16) ? last : (1 << 16));
   const unsigned __int128 lhs = static_cast<unsigned __int128>(a * dw) * static_cast<std::uint64_t>(wmax);
   const std::uint64_t r = span * static_cast<std::uint64_t>(wmin);
-  static_assert(4 * kChordError == 1 << 13);
-  const unsigned __int128 rhs = static_cast<unsigned __int128>(r) * r << 13;
+  static_assert(4 * kChordError == 1 << 12);
+  const unsigned __int128 rhs = static_cast<unsigned __int128>(r) * r << 12;
   int shift = 4;
   while (shift > 0 && (lhs << (2 * shift)) > rhs) --shift;
   return shift;
@@ -130,7 +142,7 @@ inline int perspectiveSegmentShift(std::int64_t du, std::int64_t dv, std::int64_
 // The segments of one span, in order: each 2^shift pixels
 // (perspectiveSegmentShift) from the span's first pixel, exact at both ends
 // and stepped linearly in between (the step floored), the one reaching the
-// span's last pixel shorter (its step divided), then that last pixel alone,
+// span's last pixel shorter (segmentStep), then that last pixel alone,
 // exact. A segment's end is the next one's start, so a whole segment costs
 // one division of u and of v. Both rasteriser paths and the SIMD kernels cut
 // spans with this one walk, so they agree bit for bit. kInRange: the span is
@@ -173,20 +185,9 @@ class PerspectiveSpanWalk {
       v_ = v;
       left_ -= whole;
     } else if (left_ > 0) {
-      const std::int64_t du = uLast_ - u_, dv = vLast_ - v_;
+      s.uStep = segmentStep(uLast_ - u_, left_);
+      s.vStep = segmentStep(vLast_ - v_, left_);
       s.length = left_;
-      if (left_ == 1) {
-        s.uStep = du;
-        s.vStep = dv;
-      } else if constexpr (kInRange) {
-        // |du| < 2^32 (two int32 quotients), so over 2 or more pixels the
-        // step fits int32 and the 32-bit division takes it.
-        s.uStep = divideToInt32(du, left_);
-        s.vStep = divideToInt32(dv, left_);
-      } else {
-        s.uStep = du / left_;
-        s.vStep = dv / left_;
-      }
       u_ = uLast_;
       v_ = vLast_;
       left_ = 0;
