@@ -1,7 +1,7 @@
 // The perspective segments' 32-bit division (inline assembly on x86-64)
-// against the plain 64-bit one, at the edges of the ranges the segment
-// search uses it in: a segment's step (a coordinate change under 2^32 over
-// 2..15 pixels) and a coordinate (a quotient known to fit int32).
+// against the plain 64-bit one, at the edges of its range: a quotient known
+// to fit int32, such as a coordinate, or a coordinate change under 2^32 over
+// 2..15 pixels.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -81,7 +81,7 @@ INSTANTIATE_TEST_SUITE_P(
                     CoordinateCase{"TwoTo29Minus1", (1 << 29) - 1}, CoordinateCase{"Int32Max", INT32_MAX}),
     [](const testing::TestParamInfo<CoordinateCase>& info) { return info.param.name; });
 
-// The run's range test decides which search a run takes; it must accept
+// The run's range test decides which walk a run takes; it must accept
 // exactly the runs whose every quotient, added to the origin, fits int32:
 // here checked by division at the bound's edges, for one pixel (both ends
 // the same) and for a run whose larger numerator is at its far end.

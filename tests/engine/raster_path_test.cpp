@@ -334,7 +334,7 @@ class EnginePathTest : public EngineFixture, public ::testing::WithParamInterfac
         // A wall receding from Z 8 to 3000 along the rows, its texture
         // coordinates running across the whole image from the far corners:
         // along a span 1/Z changes so much that the bound its ends give on
-        // the quotients is too loose for the search without range tests.
+        // the quotients is too loose for the walk without range tests.
         auto q = [&](double x, double y, double z, std::uint8_t u, std::uint8_t v) {
           return vertex(x * z / 256, y * z / 256, z, 250, 200, 120, 160, u, v);
         };
