@@ -66,7 +66,7 @@ Span spanOf(std::int64_t count, std::int64_t w0, std::int64_t w1, std::int64_t a
   const std::int64_t last = count - 1;
   PerspectivePlanes p{};
   p.wn = w0 << kFrac;
-  p.wnStep = ((w1 - w0) << kFrac) / last;
+  p.wnStep = (w1 - w0) * (std::int64_t{1} << kFrac) / last;
   const std::int64_t wEnd = (p.wn + p.wnStep * last) >> kFrac;
   p.uz = a * w0;
   p.uzStep = (b * wEnd - p.uz) / last;
