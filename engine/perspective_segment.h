@@ -126,9 +126,9 @@ inline int perspectiveSegmentShift(std::int64_t du, std::int64_t dv, std::int64_
   const std::uint64_t dw = static_cast<std::uint64_t>(wmax - wmin);
   if (a == 0 || dw == 0) return 4;  // linear along the span: the chord is the curve
   // |du|, |dv| < 2^32 (two int32 coordinates) and 1/Z < 2^31: a dw < 2^63,
-  // the bound's left side under 2^94 + 8. Spans are at most 2^16 pixels (a
-  // longer one is measured as 2^16, which only shortens its segments), so
-  // the right side is under 2^12 (2^16 2^31)^2 = 2^106.
+  // the bound's left side under 2^94 (2^102 times s^2). Spans are at most
+  // 2^16 pixels (a longer one is measured as 2^16, which only shortens its
+  // segments), so the right side is under 2^12 (2^16 2^31)^2 = 2^106.
   const std::uint64_t span = static_cast<std::uint64_t>(last < (1 << 16) ? last : (1 << 16));
   const unsigned __int128 lhs = static_cast<unsigned __int128>(a * dw) * static_cast<std::uint64_t>(wmax);
   const std::uint64_t r = span * static_cast<std::uint64_t>(wmin);
@@ -142,7 +142,7 @@ inline int perspectiveSegmentShift(std::int64_t du, std::int64_t dv, std::int64_
 // The segments of one span, in order: each 2^shift pixels
 // (perspectiveSegmentShift) from the span's first pixel, exact at both ends
 // and stepped linearly in between (the step floored), the one reaching the
-// span's last pixel shorter (segmentStep), then that last pixel alone,
+// span's last pixel may be shorter (segmentStep), then that last pixel alone,
 // exact. A segment's end is the next one's start, so a whole segment costs
 // one division of u and of v. Both rasteriser paths and the SIMD kernels cut
 // spans with this one walk, so they agree bit for bit. kInRange: the span is
