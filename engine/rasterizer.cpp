@@ -104,7 +104,7 @@ template <Shading kShade, Texturing kTex, bool kBlend, bool kPersp, bool kMask, 
         const std::uint32_t n = static_cast<std::uint32_t>(done);
         px += done; w += wStep * done;
         if constexpr (kShade == Shading::kSmooth) { r += rS * n; g += gS * n; b += bS * n; a += aS * n; }
-        if constexpr (kPersp) { st.uz = run.uz; st.vz = run.vz; st.wn = run.wn; } else { u += uS * done; v += vS * done; }
+        if constexpr (!kPersp) { u += uS * done; v += vS * done; }  // a perspective run is drawn whole
         if (px == pxEnd) break;
       }
     }
@@ -402,7 +402,8 @@ SpanFn pickTexture(Texturing t, bool mask, bool blend, bool persp) {
 #if defined(QUANDRIX_SIMD_SPANS)
 // A flat perspective span on a mask-repeated texture: as long as the SIMD
 // kernel's step or longer, the kernel draws it whole from the triangle's run
-// record, with none of the general span's set-up; shorter, the general span.
+// record, with none of the general span's set-up; shorter (or with
+// coordinates the kernel leaves to the scalar loop), the general span.
 template <Texturing kTex, bool kBlend>
 void drawFlatPerspectiveSpan(const SpanContext& c, std::uint16_t* dst, std::uint32_t* depth, std::int64_t px,
                              std::int64_t pxEnd, std::int64_t row) {
@@ -418,7 +419,9 @@ void drawFlatPerspectiveSpan(const SpanContext& c, std::uint16_t* dst, std::uint
   run.w = c.w.at(dx, dy);
   run.wn = c.wn.at(dx, dy); run.uz = c.uz.at(dx, dy); run.vz = c.vz.at(dx, dy);
   run.dstRoom = c.clipX1 - pxEnd;
-  c.flatRun(run);
+  // The kernel draws the span whole, or not at all where its coordinates
+  // could leave int32.
+  if (c.flatRun(run) == 0) drawSpan<Shading::kFlat, kTex, kBlend, true, true>(c, dst, depth, px, pxEnd, row);
 }
 
 SpanFn pickFlatPerspective(Texturing t, bool blend) {

@@ -211,10 +211,12 @@ std::int32_t TexturedRunPixels(TexturedRun& p) {
     HWY_ALIGN std::uint32_t vb[kBuffer];
     std::int32_t filled = 0;  // pixels i .. i + filled - 1 are in the buffer
     const PerspectivePlanes planes{p.uz, p.vz, p.wn, p.uzS, p.vzS, p.wnS, p.u0, p.v0};
-    const bool inRange = perspectiveInRange<kPerspectiveFrac>(planes, p.count);
-    // The run's pixels from the walk (in range: its divisions need no
-    // tests and no clamps).
-    auto drawFrom = [&](auto walk) HWY_ATTR __attribute__((always_inline)) {
+    // Runs whose coordinates could leave int32 are rare (texture
+    // coordinates of thousands of texels, or 1/Z near its limit): the
+    // scalar loop draws them, and the walk here divides without the 1/Z
+    // test and the clamps.
+    if (!perspectiveInRange<kPerspectiveFrac>(planes, p.count)) return 0;
+    PerspectiveSpanWalk<kPerspectiveFrac, true> walk(planes, p.count);
     while (i < p.count) {
       while (filled < kChunk && i + filled < p.count) {
         const PerspectiveSegment seg = walk.next();
@@ -279,7 +281,7 @@ std::int32_t TexturedRunPixels(TexturedRun& p) {
           }
           i += rest;
         }
-        return;
+        break;
       }
       for (std::int32_t j = 0; j < rest; ++j) {
         ub[j] = ub[whole + j];
@@ -287,13 +289,6 @@ std::int32_t TexturedRunPixels(TexturedRun& p) {
       }
       filled = rest;
     }
-    };
-    if (inRange) {
-      drawFrom(PerspectiveSpanWalk<kPerspectiveFrac, true>(planes, p.count));
-    } else {
-      drawFrom(PerspectiveSpanWalk<kPerspectiveFrac, false>(planes, p.count));
-    }
-    p.uz += p.uzS * p.count; p.vz += p.vzS * p.count; p.wn += p.wnS * p.count;
   } else {
     for (; i + lanes <= p.count; i += lanes) group(p.dst + i, p.depth + i);
   }

@@ -21,8 +21,7 @@ struct TexturedRun {
   std::uint32_t u, v, uS, vS;
   std::uint32_t uf, vf, ufS, vfS;
   // Perspective: the planes (as PerspectivePlanes, kPerspectiveFrac extra
-  // bits) at the run's first pixel; the run cuts its own segments and
-  // leaves the planes at its end.
+  // bits) at the run's first pixel; the run cuts its own segments.
   std::int64_t uz, vz, wn, uzS, vzS, wnS;
   std::int32_t u0, v0;
   const std::uint32_t* texels;               // 0x00RRGGBB
@@ -38,13 +37,14 @@ enum class RunKind : std::uint8_t { kModulate, kReplace };
 inline constexpr int kPerspectiveFrac = 16;
 
 // Draws the run's first pixels, whole SIMD steps (in perspective: the whole
-// run, once it is at least one step long), and returns how many; the caller
-// draws the rest. `blend`: alpha blending.
+// run, once it is at least one step long and perspectiveInRange; else none),
+// and returns how many; the caller draws the rest. `blend`: alpha blending.
 std::int32_t drawTexturedRun(TexturedRun& run, RunKind kind, bool blend, bool perspective);
 
 // The kernel drawTexturedRun takes for flat-shaded perspective runs, on the
 // processor's target: found once per triangle, so a span calls it directly.
-// *lanes: the shortest run it draws (whole, as it draws every longer one).
+// *lanes: the shortest run it draws (whole, as it draws every longer one
+// whose coordinates are in range).
 using TexturedRunFn = std::int32_t (*)(TexturedRun&);
 TexturedRunFn flatPerspectiveRunKernel(RunKind kind, bool blend, std::int32_t* lanes);
 
