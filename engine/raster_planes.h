@@ -6,10 +6,7 @@
 #include <cstdint>
 
 #include "frame_types.h"
-
-namespace engine {
-struct TexturedRun;
-}
+#include "span_kernels.h"
 
 namespace engine::raster {
 
@@ -77,7 +74,7 @@ struct SpanContext {
   // Flat perspective runs: the SIMD kernel for this triangle, when there is
   // one, the shortest span it draws and its run record with the triangle's
   // fields filled in.
-  std::int32_t (*flatRun)(TexturedRun&);
+  TexturedRunFn flatRun;
   std::int32_t flatRunLanes;
   TexturedRun* flatRunTemplate;
   std::int64_t clipX1;  // the scissor's right end

@@ -3,6 +3,7 @@
 #include "reference_rasterizer.h"
 
 #include <algorithm>
+#include <optional>
 #include <utility>
 
 #include "blending.h"
@@ -41,26 +42,25 @@ void drawSpan(const SpanContext& c, std::uint16_t* dst, std::uint32_t* depth, st
   }
   constexpr bool kTextured = kTex != Texturing::kNone;
   std::int64_t u = 0, v = 0, uS = 0, vS = 0;
-  std::int64_t wn = 0, uz = 0, vz = 0, wnS = 0, uzS = 0, vzS = 0;
   std::int32_t segLeft = 0;
   if constexpr (kTextured && !kPersp) {
     u = c.u.at(dx, dy); uS = c.u.gx * step;
     v = c.v.at(dx, dy); vS = c.v.gx * step;
   }
+  std::optional<PerspectiveSpanWalk<kFrac, false>> walk;
   if constexpr (kTextured && kPersp) {
-    wn = c.wn.at(dx, dy); wnS = c.wn.gx * step;
-    uz = c.uz.at(dx, dy); uzS = c.uz.gx * step;
-    vz = c.vz.at(dx, dy); vzS = c.vz.gx * step;
+    walk.emplace(PerspectivePlanes{c.uz.at(dx, dy), c.vz.at(dx, dy), c.wn.at(dx, dy), c.uz.gx * step,
+                                   c.vz.gx * step, c.wn.gx * step, c.u0, c.v0},
+                 pxEnd - px);
   }
   std::int64_t tu = 0, tv = 0, tuS = 0, tvS = 0;
   const TextureSampler samplerStorage(kTextured ? c.tri->texture : nullptr);
   const TextureSampler* sampler = &samplerStorage;
 
-  PerspectiveSpanWalk<kFrac, false> walk({uz, vz, wn, uzS, vzS, wnS, c.u0, c.v0}, pxEnd - px);
   for (; px < pxEnd; ++px) {
     if constexpr (kTextured && kPersp) {
       if (segLeft == 0) {
-        const PerspectiveSegment seg = walk.next();
+        const PerspectiveSegment seg = walk->next();
         tu = seg.u; tv = seg.v; tuS = seg.uStep; tvS = seg.vStep;
         segLeft = static_cast<std::int32_t>(seg.length);
       }
