@@ -195,6 +195,9 @@ class PerspectiveSpanWalk {
     return s;
   }
 
+  // log2 of the whole segments' length.
+  int shift() const { return shift_; }
+
  private:
   std::int64_t uz_, vz_, wn_;  // the planes at the current segment's start
   std::int32_t u0_, v0_;

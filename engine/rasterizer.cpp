@@ -400,36 +400,63 @@ SpanFn pickTexture(Texturing t, bool mask, bool blend, bool persp) {
 }
 
 #if defined(QUANDRIX_SIMD_SPANS)
-// A flat perspective span on a mask-repeated texture: as long as the SIMD
-// kernel's step or longer, the kernel draws it whole from the triangle's run
-// record, with none of the general span's set-up; shorter (or with
-// coordinates the kernel leaves to the scalar loop), the general span.
-template <Texturing kTex, bool kBlend>
-void drawFlatPerspectiveSpan(const SpanContext& c, std::uint16_t* dst, std::uint32_t* depth, std::int64_t px,
-                             std::int64_t pxEnd, std::int64_t row) {
-  if (pxEnd - px < c.flatRunLanes) {
-    drawSpan<Shading::kFlat, kTex, kBlend, true, true>(c, dst, depth, px, pxEnd, row);
-    return;
-  }
-  const std::int64_t dx = px * kSubPixel + kSubPixel / 2 - c.setup.x0;
-  const std::int64_t dy = row * kSubPixel + kSubPixel / 2 - c.setup.y0;
-  TexturedRun& run = *c.flatRunTemplate;
-  run.dst = dst + px; run.depth = depth + px;
-  run.count = static_cast<std::int32_t>(pxEnd - px);
-  run.w = c.w.at(dx, dy);
-  run.wn = c.wn.at(dx, dy); run.uz = c.uz.at(dx, dy); run.vz = c.vz.at(dx, dy);
-  run.dstRoom = c.clipX1 - pxEnd;
-  // The kernel draws the span whole, or not at all where its coordinates
-  // could leave int32.
-  if (c.flatRun(run) == 0) drawSpan<Shading::kFlat, kTex, kBlend, true, true>(c, dst, depth, px, pxEnd, row);
-}
+// The spans of a flat perspective triangle on a mask-repeated texture, drawn
+// by the SIMD kernel a batch at a time from the triangle's run record, so
+// the kernel finds the triangle's constants once a batch rather than once a
+// span. Spans shorter than the kernel's step, and those whose coordinates
+// the kernel leaves to the scalar loop, take the general span. The spans of
+// one triangle do not overlap, so the order they are drawn in does not
+// matter; the caller flushes the batch once the triangle's rows are done.
+class FlatPerspectiveBatch {
+ public:
+  FlatPerspectiveBatch(const SpanContext& c, FlatRunsFn kernel, SpanFn general)
+      : c_(c), kernel_(kernel), general_(general) {}
+  FlatPerspectiveBatch(const FlatPerspectiveBatch&) = delete;
+  FlatPerspectiveBatch& operator=(const FlatPerspectiveBatch&) = delete;
 
-SpanFn pickFlatPerspective(Texturing t, bool blend) {
-  if (t == Texturing::kReplace) {
-    return blend ? drawFlatPerspectiveSpan<Texturing::kReplace, true> : drawFlatPerspectiveSpan<Texturing::kReplace, false>;
+  void operator()(const SpanContext&, std::uint16_t* dst, std::uint32_t* depth, std::int64_t px, std::int64_t pxEnd,
+                  std::int64_t row) {
+    if (pxEnd - px < c_.flatRunLanes) {
+      general_(c_, dst, depth, px, pxEnd, row);
+      return;
+    }
+    const std::int64_t dx = px * kSubPixel + kSubPixel / 2 - c_.setup.x0;
+    const std::int64_t dy = row * kSubPixel + kSubPixel / 2 - c_.setup.y0;
+    FlatRunSpan& span = spans_[count_];
+    span.dst = dst + px; span.depth = depth + px;
+    span.count = static_cast<std::int32_t>(pxEnd - px);
+    span.w = c_.w.at(dx, dy);
+    span.wn = c_.wn.at(dx, dy); span.uz = c_.uz.at(dx, dy); span.vz = c_.vz.at(dx, dy);
+    span.dstRoom = c_.clipX1 - pxEnd;
+    where_[count_] = Where{dst, depth, px, pxEnd, row};
+    if (++count_ == kSpans) flush();
   }
-  return blend ? drawFlatPerspectiveSpan<Texturing::kModulate, true> : drawFlatPerspectiveSpan<Texturing::kModulate, false>;
-}
+
+  void flush() {
+    if (count_ == 0) return;
+    std::int32_t left[kSpans];
+    const std::int32_t n = kernel_(*c_.flatRunTemplate, spans_, count_, left);
+    for (std::int32_t i = 0; i < n; ++i) {
+      const Where& w = where_[left[i]];
+      general_(c_, w.dst, w.depth, w.px, w.pxEnd, w.row);
+    }
+    count_ = 0;
+  }
+
+ private:
+  static constexpr std::int32_t kSpans = 32;
+  struct Where {  // the span as the general span takes it
+    std::uint16_t* dst;
+    std::uint32_t* depth;
+    std::int64_t px, pxEnd, row;
+  };
+  const SpanContext& c_;
+  FlatRunsFn kernel_;
+  SpanFn general_;
+  std::int32_t count_ = 0;
+  FlatRunSpan spans_[kSpans];
+  Where where_[kSpans];
+};
 #endif
 
 // A triangle's vertices in walk order and its rows: whole, and within the
@@ -556,11 +583,12 @@ struct TriangleRows {
   // The kernel found once here rather than dispatched per span, and the run
   // fields that do not change along the triangle's spans.
   TexturedRun flatRun;
-  SpanFn span = spanOf;
+  FlatRunsFn flatRuns = nullptr;
   if (tri.shading == Shading::kFlat && persp && mask &&
       (texturing == Texturing::kModulate || texturing == Texturing::kReplace)) {
-    c.flatRun = flatPerspectiveRunKernel(texturing == Texturing::kReplace ? RunKind::kReplace : RunKind::kModulate,
-                                         tri.blend, &c.flatRunLanes);
+    const RunKind kind = texturing == Texturing::kReplace ? RunKind::kReplace : RunKind::kModulate;
+    c.flatRun = flatPerspectiveRunKernel(kind, tri.blend, &c.flatRunLanes);
+    flatRuns = flatPerspectiveRunsKernel(kind, tri.blend);
     c.flatRunTemplate = &flatRun;
     const TextureSampler::RepeatImage img = TextureSampler(tri.texture).repeatImage();
     flatRun.texels = img.rgb; flatRun.maskS = img.maskS; flatRun.maskT = img.maskT;
@@ -572,10 +600,7 @@ struct TriangleRows {
     flatRun.wStep = c.w.gx * kSubPixel;
     flatRun.uzS = c.uz.gx * kSubPixel; flatRun.vzS = c.vz.gx * kSubPixel; flatRun.wnS = c.wn.gx * kSubPixel;
     flatRun.u0 = c.u0; flatRun.v0 = c.v0;
-    span = pickFlatPerspective(texturing, tri.blend);
   }
-#else
-  const SpanFn span = spanOf;
 #endif
 
   auto runRows = [&](const ScreenVertex* a, const ScreenVertex* b, std::int64_t r0, std::int64_t r1, auto&& span) {
@@ -598,8 +623,17 @@ struct TriangleRows {
       right.next();
     }
   };
-  runRows(t, m, rows.rowTop, rows.rowMid, span);
-  runRows(m, bt, rows.rowMid, rows.rowBot, span);
+#if defined(QUANDRIX_SIMD_SPANS)
+  if (flatRuns != nullptr) {
+    FlatPerspectiveBatch batch(c, flatRuns, spanOf);
+    runRows(t, m, rows.rowTop, rows.rowMid, batch);
+    runRows(m, bt, rows.rowMid, rows.rowBot, batch);
+    batch.flush();
+    return;
+  }
+#endif
+  runRows(t, m, rows.rowTop, rows.rowMid, spanOf);
+  runRows(m, bt, rows.rowMid, rows.rowBot, spanOf);
 }
 
 // Fast path, non-empty scissor: picks the triangle's kind.

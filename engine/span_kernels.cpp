@@ -4,6 +4,7 @@
 
 #include "span_kernels.h"
 
+#include <type_traits>
 #include <vector>
 
 #include "perspective_segment.h"
@@ -42,17 +43,34 @@ HWY_INLINE hn::Vec<D> toByte257(D d, hn::Vec<D> v) {
 constexpr int kDepthLaneShift = 19;
 constexpr std::uint32_t kDepthLaneLow = (1u << kDepthLaneShift) - 1;
 
+// The steps of a triangle's depth lanes, the same for all its runs: k
+// times w's step in the two parts, and a whole step's.
+template <class D, class V = hn::Vec<D>>
+HWY_INLINE void depthLaneSteps(D d, V k, std::int64_t wStep, std::uint32_t lanes, V& kq, V& kf, V& zStep,
+                               V& fracStep) {
+  const std::uint32_t q = static_cast<std::uint32_t>(wStep >> kDepthLaneShift);
+  const std::uint32_t f = static_cast<std::uint32_t>(wStep & kDepthLaneLow);
+  kq = hn::Mul(k, hn::Set(d, q));
+  kf = hn::Mul(k, hn::Set(d, f));
+  zStep = hn::Set(d, q * lanes);
+  fracStep = hn::Set(d, f * lanes);
+}
+
+// The depth lanes at a run's first pixels, w there.
+template <class D, class V = hn::Vec<D>>
+HWY_INLINE void depthLanesAt(D d, std::int64_t w, V kq, V kf, V& z, V& frac) {
+  frac = hn::Add(hn::Set(d, static_cast<std::uint32_t>(w & kDepthLaneLow)), kf);
+  z = hn::Add(hn::Add(hn::Set(d, static_cast<std::uint32_t>(w >> kDepthLaneShift)), kq),
+              hn::ShiftRight<kDepthLaneShift>(frac));
+  frac = hn::And(frac, hn::Set(d, kDepthLaneLow));
+}
+
 template <class D, class V = hn::Vec<D>>
 HWY_INLINE void startDepthLanes(D d, V k, std::int64_t w, std::int64_t wStep, std::uint32_t lanes, V& z, V& frac,
                                 V& zStep, V& fracStep) {
-  const std::uint32_t q = static_cast<std::uint32_t>(wStep >> kDepthLaneShift);
-  const std::uint32_t f = static_cast<std::uint32_t>(wStep & kDepthLaneLow);
-  frac = hn::Add(hn::Set(d, static_cast<std::uint32_t>(w & kDepthLaneLow)), hn::Mul(k, hn::Set(d, f)));
-  z = hn::Add(hn::Add(hn::Set(d, static_cast<std::uint32_t>(w >> kDepthLaneShift)), hn::Mul(k, hn::Set(d, q))),
-              hn::ShiftRight<kDepthLaneShift>(frac));
-  frac = hn::And(frac, hn::Set(d, kDepthLaneLow));
-  zStep = hn::Set(d, q * lanes);
-  fracStep = hn::Set(d, f * lanes);
+  V kq, kf;
+  depthLaneSteps(d, k, wStep, lanes, kq, kf, zStep, fracStep);
+  depthLanesAt(d, w, kq, kf, z, frac);
 }
 
 template <class V>
@@ -78,18 +96,24 @@ HWY_INLINE hn::Vec<D> pack565(D d, hn::Vec<D> r, hn::Vec<D> g, hn::Vec<D> b) {
 // kFlat: the colours do not step (flat shading), so their bytes are found
 // once for the run. kInRange: the stepped colours stay within 0..255 along
 // the run (the caller found them so at both ends), so no lane clamps.
-template <bool kBlend, bool kReplace, bool kAffine, bool kPersp, bool kFlat = false, bool kInRange = false>
-std::int32_t TexturedRunPixels(TexturedRun& p) {
+//
+// spans == nullptr: draws the run p and returns how many of its pixels it
+// drew. Else (kFlat and kPersp) draws spans[0..n-1], each as the run p with
+// the span's fields, and returns how many it left (their indices in left);
+// the triangle's constants are found once for all of them.
+template <bool kBlend, bool kReplace, bool kAffine, bool kPersp, bool kFlat, bool kInRange>
+HWY_INLINE std::int32_t TexturedRunsPixels(TexturedRun& p, const FlatRunSpan* spans, std::int32_t n,
+                                           std::int32_t* left) {
   const hn::ScalableTag<std::uint32_t> d;
   const hn::RebindToSigned<decltype(d)> di;
   const hn::Rebind<std::uint16_t, decltype(d)> d16;
   using V = hn::Vec<decltype(d)>;
   const std::int32_t lanes = static_cast<std::int32_t>(hn::Lanes(d));
-  if (p.count < lanes) return 0;
+  if (spans == nullptr && p.count < lanes) return 0;
   const std::uint32_t lanesU = static_cast<std::uint32_t>(lanes);
   const V k = hn::Iota(d, 0);
-  V z, frac, zStep, fracStep;
-  startDepthLanes(d, k, p.w, p.wStep, lanesU, z, frac, zStep, fracStep);
+  V z, frac, kq, kf, zStep, fracStep;
+  depthLaneSteps(d, k, p.wStep, lanesU, kq, kf, zStep, fracStep);
   const V low = hn::Set(d, kDepthLaneLow);
   // Colours in wrapped 32 bits, as the scalar loop steps them.
   V r = rampLanes(d, k, p.r, p.rS), g = rampLanes(d, k, p.g, p.gS), b = rampLanes(d, k, p.b, p.bS),
@@ -197,107 +221,155 @@ std::int32_t TexturedRunPixels(TexturedRun& p) {
       uf = hn::And(uf, frac16); vf = hn::And(vf, frac16);
     }  // perspective coordinates come from the segment buffer
   };
-  std::int32_t i = 0;
-  if constexpr (kPersp) {
-    // The segments, cut as the scalar loop cuts them, write each pixel's
-    // texel coordinates into a buffer (a vector store per lanes pixels, as
-    // the scalar loop steps them in wrapped 32 bits); whole groups are drawn
-    // from it, so a segment need not be whole SIMD steps. The last pixels,
-    // fewer than lanes, are drawn as a group on copies whose extra depths
-    // (the largest value) fail the test.
-    constexpr std::int32_t kChunk = 256;
-    constexpr std::int32_t kBuffer = kChunk + kLongestSegment + static_cast<std::int32_t>(HWY_LANES(std::uint32_t));
-    HWY_ALIGN std::uint32_t ub[kBuffer];
-    HWY_ALIGN std::uint32_t vb[kBuffer];
-    std::int32_t filled = 0;  // pixels i .. i + filled - 1 are in the buffer
-    const PerspectivePlanes planes{p.uz, p.vz, p.wn, p.uzS, p.vzS, p.wnS, p.u0, p.v0};
-    // Runs whose coordinates could leave int32 are rare (texture
-    // coordinates of thousands of texels, or 1/Z near its limit): the
-    // scalar loop draws them, and the walk here divides without the 1/Z
-    // test and the clamps.
-    if (!perspectiveInRange<kPerspectiveFrac>(planes, p.count)) return 0;
-    PerspectiveSpanWalk<kPerspectiveFrac, true> walk(planes, p.count);
-    while (i < p.count) {
-      while (filled < kChunk && i + filled < p.count) {
-        const PerspectiveSegment seg = walk.next();
-        const std::uint32_t suS = static_cast<std::uint32_t>(seg.uStep), svS = static_cast<std::uint32_t>(seg.vStep);
-        V su = hn::Add(hn::Set(d, static_cast<std::uint32_t>(seg.u)), hn::Mul(k, hn::Set(d, suS)));
-        V sv = hn::Add(hn::Set(d, static_cast<std::uint32_t>(seg.v)), hn::Mul(k, hn::Set(d, svS)));
-        const V suStep = hn::Set(d, suS * lanesU), svStep = hn::Set(d, svS * lanesU);
-        const std::int32_t length = static_cast<std::int32_t>(seg.length);
-        // With 8 lanes or more, the ramp is written for the longest segment
-        // whatever the length: a fixed one or two stores, no loop; the
-        // buffer has room past the chunk, and the next segment overwrites
-        // what lies beyond this one.
-        const std::int32_t ramp = lanes >= 8 ? kLongestSegment : length;
-        for (std::int32_t o = 0; o < ramp; o += lanes) {
-          hn::StoreU(su, d, ub + filled + o);
-          hn::StoreU(sv, d, vb + filled + o);
-          su = hn::Add(su, suStep); sv = hn::Add(sv, svStep);
-        }
-        filled += length;
-      }
-      const std::int32_t whole = filled - filled % lanes;
-      for (std::int32_t j = 0; j < whole; j += lanes) {
-        u = hn::Load(d, ub + j);
-        v = hn::Load(d, vb + j);
-        group(p.dst + i + j, p.depth + i + j);
-      }
-      i += whole;
-      const std::int32_t rest = filled - whole;
-      if (i + rest == p.count) {
-        if (rest > 0) {
-          HWY_ALIGN std::uint32_t zCopy[HWY_LANES(std::uint32_t)];
-          HWY_ALIGN std::uint16_t dstCopy[HWY_LANES(std::uint32_t)];
-          // With room after the run, the group reads and writes the
-          // destination in place: the lanes past the run fail the depth
-          // test on their copies, so their pixels are written back as read.
-          const bool inPlace = p.dstRoom >= lanes;
-          std::uint16_t* const dstAt = inPlace ? p.dst + i : dstCopy;
-          if (!inPlace) {
-            hn::Store(hn::Zero(d16), d16, dstCopy);
-            for (std::int32_t j = 0; j < rest; ++j) dstCopy[j] = p.dst[i + j];
+  auto drawRun = [&]() HWY_ATTR __attribute__((always_inline)) -> std::int32_t {
+    if (p.count < lanes) return 0;
+    depthLanesAt(d, p.w, kq, kf, z, frac);
+    std::int32_t i = 0;
+    if constexpr (kPersp) {
+      // The segments, cut as the scalar loop cuts them, write each pixel's
+      // texel coordinates into a buffer (a vector store per lanes pixels, as
+      // the scalar loop steps them in wrapped 32 bits); whole groups are drawn
+      // from it, so a segment need not be whole SIMD steps. The last pixels,
+      // fewer than lanes, are drawn as a group on copies whose extra depths
+      // (the largest value) fail the test.
+      constexpr std::int32_t kChunk = 256;
+      constexpr std::int32_t kBuffer = kChunk + kLongestSegment + static_cast<std::int32_t>(HWY_LANES(std::uint32_t));
+      HWY_ALIGN std::uint32_t ub[kBuffer];
+      HWY_ALIGN std::uint32_t vb[kBuffer];
+      std::int32_t filled = 0;  // pixels i .. i + filled - 1 are in the buffer
+      const PerspectivePlanes planes{p.uz, p.vz, p.wn, p.uzS, p.vzS, p.wnS, p.u0, p.v0};
+      // Runs whose coordinates could leave int32 are rare (texture
+      // coordinates of thousands of texels, or 1/Z near its limit): the
+      // scalar loop draws them, and the walk here divides without the 1/Z
+      // test and the clamps.
+      if (!perspectiveInRange<kPerspectiveFrac>(planes, p.count)) return 0;
+      PerspectiveSpanWalk<kPerspectiveFrac, true> walk(planes, p.count);
+      // With 8 lanes or more, a segment's ramp is written for a fixed length
+      // whatever its own, with no loop: one vector when the span's segments
+      // fit one, else two (the longest segment). The buffer has room past the
+      // chunk, and the next segment overwrites what lies beyond this one.
+      static_assert(kLongestSegment <= 2 * 8);
+      const bool twoVectors = (std::int32_t{1} << walk.shift()) > lanes;
+      // The buffer's fill up to a chunk, with the ramp's length fixed for
+      // the span (kTwo: two vectors a segment).
+      auto fill = [&](auto two) HWY_ATTR __attribute__((always_inline)) {
+        constexpr bool kTwo = decltype(two)::value;
+        while (filled < kChunk && i + filled < p.count) {
+          const PerspectiveSegment seg = walk.next();
+          const std::uint32_t suS = static_cast<std::uint32_t>(seg.uStep), svS = static_cast<std::uint32_t>(seg.vStep);
+          V su = hn::Add(hn::Set(d, static_cast<std::uint32_t>(seg.u)), hn::Mul(k, hn::Set(d, suS)));
+          V sv = hn::Add(hn::Set(d, static_cast<std::uint32_t>(seg.v)), hn::Mul(k, hn::Set(d, svS)));
+          const std::int32_t length = static_cast<std::int32_t>(seg.length);
+          const std::int32_t ramp = lanes < 8 ? length : kTwo ? 2 * lanes : lanes;
+          const V suStep = hn::Set(d, suS * lanesU), svStep = hn::Set(d, svS * lanesU);
+          for (std::int32_t o = 0; o < ramp; o += lanes) {
+            hn::StoreU(su, d, ub + filled + o);
+            hn::StoreU(sv, d, vb + filled + o);
+            su = hn::Add(su, suStep); sv = hn::Add(sv, svStep);
           }
-#if HWY_ARCH_X86 && HWY_TARGET <= HWY_AVX2
-          // Masked loads and stores of 32-bit lanes touch only the lanes
-          // inside the span here.
-          const auto inSpan = hn::FirstN(d, static_cast<std::size_t>(rest));
-          hn::Store(hn::IfThenElse(inSpan, hn::MaskedLoad(inSpan, d, p.depth + i), hn::Set(d, UINT32_MAX)), d,
-                    zCopy);
-#else
-          hn::Store(hn::Set(d, UINT32_MAX), d, zCopy);
-          for (std::int32_t j = 0; j < rest; ++j) zCopy[j] = p.depth[i + j];
-#endif
-          u = hn::Load(d, ub + whole);
-          v = hn::Load(d, vb + whole);
-          group(dstAt, zCopy);
-#if HWY_ARCH_X86 && HWY_TARGET <= HWY_AVX2
-          hn::BlendedStore(hn::Load(d, zCopy), inSpan, d, p.depth + i);
-#else
-          for (std::int32_t j = 0; j < rest; ++j) p.depth[i + j] = zCopy[j];
-#endif
-          if (!inPlace) {
-            for (std::int32_t j = 0; j < rest; ++j) p.dst[i + j] = dstCopy[j];
-          }
-          i += rest;
+          filled += length;
         }
-        break;
+      };
+      while (i < p.count) {
+        if (twoVectors) {
+          fill(std::true_type{});
+        } else {
+          fill(std::false_type{});
+        }
+        const std::int32_t whole = filled - filled % lanes;
+        for (std::int32_t j = 0; j < whole; j += lanes) {
+          u = hn::Load(d, ub + j);
+          v = hn::Load(d, vb + j);
+          group(p.dst + i + j, p.depth + i + j);
+        }
+        i += whole;
+        const std::int32_t rest = filled - whole;
+        if (i + rest == p.count) {
+          if (rest > 0) {
+            HWY_ALIGN std::uint32_t zCopy[HWY_LANES(std::uint32_t)];
+            HWY_ALIGN std::uint16_t dstCopy[HWY_LANES(std::uint32_t)];
+            // With room after the run, the group reads and writes the
+            // destination in place: the lanes past the run fail the depth
+            // test on their copies, so their pixels are written back as read.
+            const bool inPlace = p.dstRoom >= lanes;
+            std::uint16_t* const dstAt = inPlace ? p.dst + i : dstCopy;
+            if (!inPlace) {
+              hn::Store(hn::Zero(d16), d16, dstCopy);
+              for (std::int32_t j = 0; j < rest; ++j) dstCopy[j] = p.dst[i + j];
+            }
+  #if HWY_ARCH_X86 && HWY_TARGET <= HWY_AVX2
+            // Masked loads and stores of 32-bit lanes touch only the lanes
+            // inside the span here.
+            const auto inSpan = hn::FirstN(d, static_cast<std::size_t>(rest));
+            hn::Store(hn::IfThenElse(inSpan, hn::MaskedLoad(inSpan, d, p.depth + i), hn::Set(d, UINT32_MAX)), d,
+                      zCopy);
+  #else
+            hn::Store(hn::Set(d, UINT32_MAX), d, zCopy);
+            for (std::int32_t j = 0; j < rest; ++j) zCopy[j] = p.depth[i + j];
+  #endif
+            u = hn::Load(d, ub + whole);
+            v = hn::Load(d, vb + whole);
+            group(dstAt, zCopy);
+  #if HWY_ARCH_X86 && HWY_TARGET <= HWY_AVX2
+            hn::BlendedStore(hn::Load(d, zCopy), inSpan, d, p.depth + i);
+  #else
+            for (std::int32_t j = 0; j < rest; ++j) p.depth[i + j] = zCopy[j];
+  #endif
+            if (!inPlace) {
+              for (std::int32_t j = 0; j < rest; ++j) p.dst[i + j] = dstCopy[j];
+            }
+            i += rest;
+          }
+          break;
+        }
+        for (std::int32_t j = 0; j < rest; ++j) {
+          ub[j] = ub[whole + j];
+          vb[j] = vb[whole + j];
+        }
+        filled = rest;
       }
-      for (std::int32_t j = 0; j < rest; ++j) {
-        ub[j] = ub[whole + j];
-        vb[j] = vb[whole + j];
-      }
-      filled = rest;
+    } else {
+      for (; i + lanes <= p.count; i += lanes) group(p.dst + i, p.depth + i);
     }
-  } else {
-    for (; i + lanes <= p.count; i += lanes) group(p.dst + i, p.depth + i);
+    return i;
+  };
+  if constexpr (kFlat && kPersp) {
+    if (spans != nullptr) {
+      std::int32_t leftCount = 0;
+      for (std::int32_t j = 0; j < n; ++j) {
+        const FlatRunSpan& span = spans[j];
+        p.dst = span.dst; p.depth = span.depth; p.count = span.count;
+        p.w = span.w; p.uz = span.uz; p.vz = span.vz; p.wn = span.wn;
+        p.dstRoom = span.dstRoom;
+        if (drawRun() == 0) left[leftCount++] = j;
+      }
+      return leftCount;
+    }
   }
-  return i;
+  return drawRun();
+}
+
+template <bool kBlend, bool kReplace, bool kAffine, bool kPersp, bool kFlat = false, bool kInRange = false>
+std::int32_t TexturedRunPixels(TexturedRun& p) {
+  return TexturedRunsPixels<kBlend, kReplace, kAffine, kPersp, kFlat, kInRange>(p, nullptr, 1, nullptr);
+}
+
+template <bool kBlend, bool kReplace>
+std::int32_t FlatPerspectiveRunsPixels(TexturedRun& p, const FlatRunSpan* spans, std::int32_t n, std::int32_t* left) {
+  return TexturedRunsPixels<kBlend, kReplace, false, true, true, false>(p, spans, n, left);
 }
 
 constexpr TexturedRunFn kFlatPerspectiveFns[4] = {
     TexturedRunPixels<false, false, false, true, true>, TexturedRunPixels<false, true, false, true, true>,
     TexturedRunPixels<true, false, false, true, true>, TexturedRunPixels<true, true, false, true, true>};
+
+constexpr FlatRunsFn kFlatPerspectiveRunsFns[4] = {
+    FlatPerspectiveRunsPixels<false, false>, FlatPerspectiveRunsPixels<false, true>,
+    FlatPerspectiveRunsPixels<true, false>, FlatPerspectiveRunsPixels<true, true>};
+
+FlatRunsFn FlatPerspectiveRunsKernel(RunKind kind, bool blend) {
+  return kFlatPerspectiveRunsFns[(blend ? 2 : 0) + (kind == RunKind::kReplace ? 1 : 0)];
+}
 
 inline TexturedRunFn flatPerspectiveFn(RunKind kind, bool blend) {
   return kFlatPerspectiveFns[(blend ? 2 : 0) + (kind == RunKind::kReplace ? 1 : 0)];
@@ -368,6 +440,11 @@ namespace engine {
 HWY_EXPORT(DrawTexturedRun);
 HWY_EXPORT(DrawSmoothRun);
 HWY_EXPORT(FlatPerspectiveRunKernel);
+HWY_EXPORT(FlatPerspectiveRunsKernel);
+
+FlatRunsFn flatPerspectiveRunsKernel(RunKind kind, bool blend) {
+  return HWY_DYNAMIC_DISPATCH(FlatPerspectiveRunsKernel)(kind, blend);
+}
 
 TexturedRunFn flatPerspectiveRunKernel(RunKind kind, bool blend, std::int32_t* lanes) {
   return HWY_DYNAMIC_DISPATCH(FlatPerspectiveRunKernel)(kind, blend, lanes);

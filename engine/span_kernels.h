@@ -48,6 +48,25 @@ std::int32_t drawTexturedRun(TexturedRun& run, RunKind kind, bool blend, bool pe
 using TexturedRunFn = std::int32_t (*)(TexturedRun&);
 TexturedRunFn flatPerspectiveRunKernel(RunKind kind, bool blend, std::int32_t* lanes);
 
+// One span of a flat-shaded perspective triangle, for the kernel that draws
+// many of a triangle's spans in one call: where it starts and the planes
+// there (as TexturedRun's).
+struct FlatRunSpan {
+  std::uint16_t* dst;
+  std::uint32_t* depth;
+  std::int32_t count;  // at least the kernel's lanes
+  std::int64_t w, uz, vz, wn;
+  std::int64_t dstRoom;
+};
+
+// Draws spans[0..n-1] as flatPerspectiveRunKernel's kernel draws a run,
+// with `run`'s other fields (the triangle's; the span fields are written
+// over). The triangle's constants are found once for them all. Writes the
+// indices of the spans it leaves to the caller (coordinates that could leave
+// int32) to left[] and returns how many.
+using FlatRunsFn = std::int32_t (*)(TexturedRun& run, const FlatRunSpan* spans, std::int32_t n, std::int32_t* left);
+FlatRunsFn flatPerspectiveRunsKernel(RunKind kind, bool blend);
+
 }  // namespace engine
 
 namespace engine {
