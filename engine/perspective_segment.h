@@ -170,21 +170,9 @@ class PerspectiveSpanWalk {
 
   // The segment at the next pixel; call it until the lengths reach `count`.
   [[gnu::always_inline]] PerspectiveSegment next() {
+    if (left_ > (std::int64_t{1} << shift_)) return nextWhole();
     PerspectiveSegment s{u_, v_, 0, 0, 1};
-    const std::int64_t whole = std::int64_t{1} << shift_;
-    if (left_ > whole) {
-      uz_ += uzJump_;
-      vz_ += vzJump_;
-      wn_ += wnJump_;
-      const std::int64_t u = perspectiveQuotient<kFrac, kInRange>(uz_, wn_, u0_);
-      const std::int64_t v = perspectiveQuotient<kFrac, kInRange>(vz_, wn_, v0_);
-      s.uStep = (u - u_) >> shift_;
-      s.vStep = (v - v_) >> shift_;
-      s.length = whole;
-      u_ = u;
-      v_ = v;
-      left_ -= whole;
-    } else if (left_ > 0) {
+    if (left_ > 0) {
       s.uStep = segmentStep(uLast_ - u_, left_);
       s.vStep = segmentStep(vLast_ - v_, left_);
       s.length = left_;
@@ -192,6 +180,26 @@ class PerspectiveSpanWalk {
       v_ = vLast_;
       left_ = 0;
     }
+    return s;
+  }
+
+  // The whole segments left before the last, shorter one; next() gives
+  // them first.
+  std::int64_t wholeLeft() const { return left_ > 0 ? (left_ - 1) >> shift_ : 0; }
+
+  // The next segment when wholeLeft() > 0, as next() gives it.
+  [[gnu::always_inline]] PerspectiveSegment nextWhole() {
+    PerspectiveSegment s{u_, v_, 0, 0, std::int64_t{1} << shift_};
+    uz_ += uzJump_;
+    vz_ += vzJump_;
+    wn_ += wnJump_;
+    const std::int64_t u = perspectiveQuotient<kFrac, kInRange>(uz_, wn_, u0_);
+    const std::int64_t v = perspectiveQuotient<kFrac, kInRange>(vz_, wn_, v0_);
+    s.uStep = (u - u_) >> shift_;
+    s.vStep = (v - v_) >> shift_;
+    u_ = u;
+    v_ = v;
+    left_ -= s.length;
     return s;
   }
 

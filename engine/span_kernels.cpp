@@ -254,21 +254,29 @@ HWY_INLINE std::int32_t TexturedRunsPixels(TexturedRun& p, const FlatRunSpan* sp
       // the span (kTwo: two vectors a segment).
       auto fill = [&](auto two) HWY_ATTR __attribute__((always_inline)) {
         constexpr bool kTwo = decltype(two)::value;
-        while (filled < kChunk && i + filled < p.count) {
-          const PerspectiveSegment seg = walk.next();
+        auto ramp = [&](const PerspectiveSegment& seg) HWY_ATTR __attribute__((always_inline)) {
           const std::uint32_t suS = static_cast<std::uint32_t>(seg.uStep), svS = static_cast<std::uint32_t>(seg.vStep);
           V su = hn::Add(hn::Set(d, static_cast<std::uint32_t>(seg.u)), hn::Mul(k, hn::Set(d, suS)));
           V sv = hn::Add(hn::Set(d, static_cast<std::uint32_t>(seg.v)), hn::Mul(k, hn::Set(d, svS)));
           const std::int32_t length = static_cast<std::int32_t>(seg.length);
-          const std::int32_t ramp = lanes < 8 ? length : kTwo ? 2 * lanes : lanes;
+          const std::int32_t vectors = lanes < 8 ? length : kTwo ? 2 * lanes : lanes;
           const V suStep = hn::Set(d, suS * lanesU), svStep = hn::Set(d, svS * lanesU);
-          for (std::int32_t o = 0; o < ramp; o += lanes) {
+          for (std::int32_t o = 0; o < vectors; o += lanes) {
             hn::StoreU(su, d, ub + filled + o);
             hn::StoreU(sv, d, vb + filled + o);
             su = hn::Add(su, suStep); sv = hn::Add(sv, svStep);
           }
           filled += length;
+        };
+        // Whole segments first, as many as the chunk takes (at least one),
+        // counted rather than tested against the chunk and the run.
+        if (filled < kChunk) {
+          std::int64_t room = (kChunk - filled) >> walk.shift();
+          if (room < 1) room = 1;
+          const std::int64_t whole = walk.wholeLeft();
+          for (std::int64_t n = whole < room ? whole : room; n > 0; --n) ramp(walk.nextWhole());
         }
+        while (filled < kChunk && i + filled < p.count) ramp(walk.next());
       };
       while (i < p.count) {
         if (twoVectors) {
