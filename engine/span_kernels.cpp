@@ -305,24 +305,24 @@ HWY_INLINE std::int32_t TexturedRunsPixels(TexturedRun& p, const FlatRunSpan* sp
               hn::Store(hn::Zero(d16), d16, dstCopy);
               for (std::int32_t j = 0; j < rest; ++j) dstCopy[j] = p.dst[i + j];
             }
-  #if HWY_ARCH_X86 && HWY_TARGET <= HWY_AVX2
+#if HWY_ARCH_X86 && HWY_TARGET <= HWY_AVX2
             // Masked loads and stores of 32-bit lanes touch only the lanes
             // inside the span here.
             const auto inSpan = hn::FirstN(d, static_cast<std::size_t>(rest));
             hn::Store(hn::IfThenElse(inSpan, hn::MaskedLoad(inSpan, d, p.depth + i), hn::Set(d, UINT32_MAX)), d,
                       zCopy);
-  #else
+#else
             hn::Store(hn::Set(d, UINT32_MAX), d, zCopy);
             for (std::int32_t j = 0; j < rest; ++j) zCopy[j] = p.depth[i + j];
-  #endif
+#endif
             u = hn::Load(d, ub + whole);
             v = hn::Load(d, vb + whole);
             group(dstAt, zCopy);
-  #if HWY_ARCH_X86 && HWY_TARGET <= HWY_AVX2
+#if HWY_ARCH_X86 && HWY_TARGET <= HWY_AVX2
             hn::BlendedStore(hn::Load(d, zCopy), inSpan, d, p.depth + i);
-  #else
+#else
             for (std::int32_t j = 0; j < rest; ++j) p.depth[i + j] = zCopy[j];
-  #endif
+#endif
             if (!inPlace) {
               for (std::int32_t j = 0; j < rest; ++j) p.dst[i + j] = dstCopy[j];
             }
