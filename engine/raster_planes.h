@@ -6,7 +6,6 @@
 #include <cstdint>
 
 #include "frame_types.h"
-#include "span_kernels.h"
 
 namespace engine::raster {
 
@@ -71,13 +70,6 @@ struct SpanContext {
   // Perspective: u, v relative to vertex 0, multiplied by a normalised w.
   Plane wn, uz, vz;
   std::int32_t u0, v0;
-  // Flat perspective runs: the SIMD kernel for this triangle, when there is
-  // one, the shortest span it draws and its run record with the triangle's
-  // fields filled in.
-  TexturedRunFn flatRun;
-  std::int32_t flatRunLanes;
-  TexturedRun* flatRunTemplate;
-  std::int64_t clipX1;  // the scissor's right end
 };
 
 // The planes a triangle's kind interpolates (c.setup and its reciprocal

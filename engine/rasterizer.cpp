@@ -58,9 +58,10 @@ template <Shading kShade, Texturing kTex, bool kBlend, bool kPersp, bool kMask, 
   const std::int64_t uS = st.uS, vS = st.vS;
 #if defined(QUANDRIX_SIMD_SPANS)
   // A perspective kernel draws a run whole or not at all, so it is asked
-  // once (the rest only gets shorter); a flat one not at all when the span
-  // is shorter than its step.
-  bool askKernel = !(kShade == Shading::kFlat && kPersp) || pxEnd - px >= c.flatRunLanes;
+  // once (the rest only gets shorter). Flat perspective spans come here only
+  // when their triangle's batch kernel left them (too short, or out of
+  // range), so it is not asked again.
+  bool askKernel = !(kShade == Shading::kFlat && kPersp);
 #endif
   std::optional<PerspectiveSpanWalk<kFrac, false>> walk;
   while (px < pxEnd) {
@@ -98,8 +99,7 @@ template <Shading kShade, Texturing kTex, bool kBlend, bool kPersp, bool kMask, 
       run.texels = img.rgb; run.maskS = img.maskS; run.maskT = img.maskT; run.widthShift = img.widthShift;
       run.dstRoom = 0;
       constexpr RunKind kKind = kTex == Texturing::kReplace ? RunKind::kReplace : RunKind::kModulate;
-      const std::int32_t done = kShade == Shading::kFlat && kPersp ? c.flatRun(run)
-                                                                    : drawTexturedRun(run, kKind, kBlend, kPersp);
+      const std::int32_t done = drawTexturedRun(run, kKind, kBlend, kPersp);
       if (done > 0) {
         const std::uint32_t n = static_cast<std::uint32_t>(done);
         px += done; w += wStep * done;
@@ -401,22 +401,36 @@ SpanFn pickTexture(Texturing t, bool mask, bool blend, bool persp) {
 
 #if defined(QUANDRIX_SIMD_SPANS)
 // The spans of a flat perspective triangle on a mask-repeated texture, drawn
-// by the SIMD kernel a batch at a time from the triangle's run record, so
-// the kernel finds the triangle's constants once a batch rather than once a
-// span. Spans shorter than the kernel's step, and those whose coordinates
-// the kernel leaves to the scalar loop, take the general span. The spans of
-// one triangle do not overlap, so the order they are drawn in does not
-// matter; the caller flushes the batch once the triangle's rows are done.
+// by the SIMD kernel a batch at a time from a run record the triangle fills
+// once, so the kernel finds the triangle's constants once a batch rather
+// than once a span. Spans shorter than the kernel's step, and those whose
+// coordinates the kernel leaves to the scalar loop, take the general span.
+// The spans of one triangle do not overlap, so the order they are drawn in
+// does not matter; the caller flushes the batch once the triangle's rows are
+// done.
 class FlatPerspectiveBatch {
  public:
-  FlatPerspectiveBatch(const SpanContext& c, FlatRunsFn kernel, SpanFn general)
-      : c_(c), kernel_(kernel), general_(general) {}
+  FlatPerspectiveBatch(const SpanContext& c, RunKind kind, std::int64_t clipX1, SpanFn general)
+      : c_(c), general_(general), clipX1_(clipX1) {
+    const FrameTriangle& tri = *c.tri;
+    kernel_ = flatPerspectiveRunsKernel(kind, tri.blend, &lanes_);
+    const TextureSampler::RepeatImage img = TextureSampler(tri.texture).repeatImage();
+    run_.texels = img.rgb; run_.maskS = img.maskS; run_.maskT = img.maskT;
+    run_.widthShift = img.widthShift;
+    run_.r = std::uint32_t{tri.flat[0]} << kFrac; run_.g = std::uint32_t{tri.flat[1]} << kFrac;
+    run_.b = std::uint32_t{tri.flat[2]} << kFrac; run_.a = std::uint32_t{tri.flat[3]} << kFrac;
+    run_.rS = run_.gS = run_.bS = run_.aS = 0;
+    run_.coloursInRange = false;
+    run_.wStep = c.w.gx * kSubPixel;
+    run_.uzS = c.uz.gx * kSubPixel; run_.vzS = c.vz.gx * kSubPixel; run_.wnS = c.wn.gx * kSubPixel;
+    run_.u0 = c.u0; run_.v0 = c.v0;
+  }
   FlatPerspectiveBatch(const FlatPerspectiveBatch&) = delete;
   FlatPerspectiveBatch& operator=(const FlatPerspectiveBatch&) = delete;
 
   void operator()(const SpanContext&, std::uint16_t* dst, std::uint32_t* depth, std::int64_t px, std::int64_t pxEnd,
                   std::int64_t row) {
-    if (pxEnd - px < c_.flatRunLanes) {
+    if (pxEnd - px < lanes_) {
       general_(c_, dst, depth, px, pxEnd, row);
       return;
     }
@@ -427,32 +441,34 @@ class FlatPerspectiveBatch {
     span.count = static_cast<std::int32_t>(pxEnd - px);
     span.w = c_.w.at(dx, dy);
     span.wn = c_.wn.at(dx, dy); span.uz = c_.uz.at(dx, dy); span.vz = c_.vz.at(dx, dy);
-    span.dstRoom = c_.clipX1 - pxEnd;
-    where_[count_] = Where{dst, depth, px, pxEnd, row};
+    span.dstRoom = clipX1_ - pxEnd;
+    where_[count_] = Where{px, row};
     if (++count_ == kSpans) flush();
   }
 
   void flush() {
     if (count_ == 0) return;
     std::int32_t left[kSpans];
-    const std::int32_t n = kernel_(*c_.flatRunTemplate, spans_, count_, left);
+    const std::int32_t n = kernel_(run_, spans_, count_, left);
     for (std::int32_t i = 0; i < n; ++i) {
+      const FlatRunSpan& span = spans_[left[i]];
       const Where& w = where_[left[i]];
-      general_(c_, w.dst, w.depth, w.px, w.pxEnd, w.row);
+      general_(c_, span.dst - w.px, span.depth - w.px, w.px, w.px + span.count, w.row);
     }
     count_ = 0;
   }
 
  private:
   static constexpr std::int32_t kSpans = 32;
-  struct Where {  // the span as the general span takes it
-    std::uint16_t* dst;
-    std::uint32_t* depth;
-    std::int64_t px, pxEnd, row;
+  struct Where {  // the span's place, for the general span
+    std::int64_t px, row;
   };
   const SpanContext& c_;
-  FlatRunsFn kernel_;
   SpanFn general_;
+  std::int64_t clipX1_;  // the scissor's right end
+  FlatRunsFn kernel_;
+  std::int32_t lanes_;
+  TexturedRun run_;  // the triangle's fields
   std::int32_t count_ = 0;
   FlatRunSpan spans_[kSpans];
   Where where_[kSpans];
@@ -575,33 +591,6 @@ struct TriangleRows {
   const SpanFn spanOf = tri.shading == Shading::kSmooth
                           ? pickTexture<Shading::kSmooth>(texturing, mask, tri.blend, persp)
                           : pickTexture<Shading::kFlat>(texturing, mask, tri.blend, persp);
-  c.flatRun = nullptr;
-  c.flatRunTemplate = nullptr;
-  c.clipX1 = target.x1;
-  c.flatRunLanes = 0;
-#if defined(QUANDRIX_SIMD_SPANS)
-  // The kernel found once here rather than dispatched per span, and the run
-  // fields that do not change along the triangle's spans.
-  TexturedRun flatRun;
-  FlatRunsFn flatRuns = nullptr;
-  if (tri.shading == Shading::kFlat && persp && mask &&
-      (texturing == Texturing::kModulate || texturing == Texturing::kReplace)) {
-    const RunKind kind = texturing == Texturing::kReplace ? RunKind::kReplace : RunKind::kModulate;
-    c.flatRun = flatPerspectiveRunKernel(kind, tri.blend, &c.flatRunLanes);
-    flatRuns = flatPerspectiveRunsKernel(kind, tri.blend);
-    c.flatRunTemplate = &flatRun;
-    const TextureSampler::RepeatImage img = TextureSampler(tri.texture).repeatImage();
-    flatRun.texels = img.rgb; flatRun.maskS = img.maskS; flatRun.maskT = img.maskT;
-    flatRun.widthShift = img.widthShift;
-    flatRun.r = std::uint32_t{tri.flat[0]} << kFrac; flatRun.g = std::uint32_t{tri.flat[1]} << kFrac;
-    flatRun.b = std::uint32_t{tri.flat[2]} << kFrac; flatRun.a = std::uint32_t{tri.flat[3]} << kFrac;
-    flatRun.rS = flatRun.gS = flatRun.bS = flatRun.aS = 0;
-    flatRun.coloursInRange = false;
-    flatRun.wStep = c.w.gx * kSubPixel;
-    flatRun.uzS = c.uz.gx * kSubPixel; flatRun.vzS = c.vz.gx * kSubPixel; flatRun.wnS = c.wn.gx * kSubPixel;
-    flatRun.u0 = c.u0; flatRun.v0 = c.v0;
-  }
-#endif
 
   auto runRows = [&](const ScreenVertex* a, const ScreenVertex* b, std::int64_t r0, std::int64_t r1, auto&& span) {
     const std::int64_t start = r0 < target.y0 ? target.y0 : r0;
@@ -624,8 +613,10 @@ struct TriangleRows {
     }
   };
 #if defined(QUANDRIX_SIMD_SPANS)
-  if (flatRuns != nullptr) {
-    FlatPerspectiveBatch batch(c, flatRuns, spanOf);
+  if (tri.shading == Shading::kFlat && persp && mask &&
+      (texturing == Texturing::kModulate || texturing == Texturing::kReplace)) {
+    FlatPerspectiveBatch batch(c, texturing == Texturing::kReplace ? RunKind::kReplace : RunKind::kModulate,
+                               target.x1, spanOf);
     runRows(t, m, rows.rowTop, rows.rowMid, batch);
     runRows(m, bt, rows.rowMid, rows.rowBot, batch);
     batch.flush();

@@ -367,6 +367,8 @@ std::int32_t FlatPerspectiveRunsPixels(TexturedRun& p, const FlatRunSpan* spans,
   return TexturedRunsPixels<kBlend, kReplace, false, true, true, false>(p, spans, n, left);
 }
 
+using TexturedRunFn = std::int32_t (*)(TexturedRun&);
+
 constexpr TexturedRunFn kFlatPerspectiveFns[4] = {
     TexturedRunPixels<false, false, false, true, true>, TexturedRunPixels<false, true, false, true, true>,
     TexturedRunPixels<true, false, false, true, true>, TexturedRunPixels<true, true, false, true, true>};
@@ -375,17 +377,13 @@ constexpr FlatRunsFn kFlatPerspectiveRunsFns[4] = {
     FlatPerspectiveRunsPixels<false, false>, FlatPerspectiveRunsPixels<false, true>,
     FlatPerspectiveRunsPixels<true, false>, FlatPerspectiveRunsPixels<true, true>};
 
-FlatRunsFn FlatPerspectiveRunsKernel(RunKind kind, bool blend) {
+FlatRunsFn FlatPerspectiveRunsKernel(RunKind kind, bool blend, std::int32_t* lanes) {
+  *lanes = static_cast<std::int32_t>(hn::Lanes(hn::ScalableTag<std::uint32_t>()));
   return kFlatPerspectiveRunsFns[(blend ? 2 : 0) + (kind == RunKind::kReplace ? 1 : 0)];
 }
 
 inline TexturedRunFn flatPerspectiveFn(RunKind kind, bool blend) {
   return kFlatPerspectiveFns[(blend ? 2 : 0) + (kind == RunKind::kReplace ? 1 : 0)];
-}
-
-TexturedRunFn FlatPerspectiveRunKernel(RunKind kind, bool blend, std::int32_t* lanes) {
-  *lanes = static_cast<std::int32_t>(hn::Lanes(hn::ScalableTag<std::uint32_t>()));
-  return flatPerspectiveFn(kind, blend);
 }
 
 std::int32_t DrawTexturedRun(TexturedRun& run, RunKind kind, bool blend, bool perspective) {
@@ -447,15 +445,10 @@ HWY_AFTER_NAMESPACE();
 namespace engine {
 HWY_EXPORT(DrawTexturedRun);
 HWY_EXPORT(DrawSmoothRun);
-HWY_EXPORT(FlatPerspectiveRunKernel);
 HWY_EXPORT(FlatPerspectiveRunsKernel);
 
-FlatRunsFn flatPerspectiveRunsKernel(RunKind kind, bool blend) {
-  return HWY_DYNAMIC_DISPATCH(FlatPerspectiveRunsKernel)(kind, blend);
-}
-
-TexturedRunFn flatPerspectiveRunKernel(RunKind kind, bool blend, std::int32_t* lanes) {
-  return HWY_DYNAMIC_DISPATCH(FlatPerspectiveRunKernel)(kind, blend, lanes);
+FlatRunsFn flatPerspectiveRunsKernel(RunKind kind, bool blend, std::int32_t* lanes) {
+  return HWY_DYNAMIC_DISPATCH(FlatPerspectiveRunsKernel)(kind, blend, lanes);
 }
 
 std::int32_t drawSmoothRun(const SmoothRun& run) { return HWY_DYNAMIC_DISPATCH(DrawSmoothRun)(run); }

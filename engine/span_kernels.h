@@ -41,13 +41,6 @@ inline constexpr int kPerspectiveFrac = 16;
 // and returns how many; the caller draws the rest. `blend`: alpha blending.
 std::int32_t drawTexturedRun(TexturedRun& run, RunKind kind, bool blend, bool perspective);
 
-// The kernel drawTexturedRun takes for flat-shaded perspective runs, on the
-// processor's target: found once per triangle, so a span calls it directly.
-// *lanes: the shortest run it draws (whole, as it draws every longer one
-// whose coordinates are in range).
-using TexturedRunFn = std::int32_t (*)(TexturedRun&);
-TexturedRunFn flatPerspectiveRunKernel(RunKind kind, bool blend, std::int32_t* lanes);
-
 // One span of a flat-shaded perspective triangle, for the kernel that draws
 // many of a triangle's spans in one call: where it starts and the planes
 // there (as TexturedRun's).
@@ -59,13 +52,15 @@ struct FlatRunSpan {
   std::int64_t dstRoom;
 };
 
-// Draws spans[0..n-1] as flatPerspectiveRunKernel's kernel draws a run,
-// with `run`'s other fields (the triangle's; the span fields are written
-// over). The triangle's constants are found once for them all. Writes the
-// indices of the spans it leaves to the caller (coordinates that could leave
-// int32) to left[] and returns how many.
+// The kernel for the spans of a flat-shaded perspective triangle, on the
+// processor's target, found once per triangle: it draws spans[0..n-1] as
+// drawTexturedRun draws a perspective run, with `run`'s other fields (the
+// triangle's; the span fields are written over), and finds the triangle's
+// constants once for them all. It writes the indices of the spans it leaves
+// to the caller (coordinates that could leave int32) to left[] and returns
+// how many. *lanes: the shortest span it draws.
 using FlatRunsFn = std::int32_t (*)(TexturedRun& run, const FlatRunSpan* spans, std::int32_t n, std::int32_t* left);
-FlatRunsFn flatPerspectiveRunsKernel(RunKind kind, bool blend);
+FlatRunsFn flatPerspectiveRunsKernel(RunKind kind, bool blend, std::int32_t* lanes);
 
 }  // namespace engine
 

@@ -169,6 +169,37 @@ TEST(PerspectiveWalkTest, TheWalkWithRangeTestsGivesTheSameCoordinates) {
   EXPECT_GT(compared, 2000);
 }
 
+// The kernels take a span's whole segments counted (wholeLeft, nextWhole)
+// and the rest with next(): the same segments as next() alone.
+TEST(PerspectiveWalkTest, CountedWholeSegmentsAreTheSegmentsNextGives) {
+  for (std::int64_t count : {1, 2, 3, 4, 5, 8, 9, 16, 17, 18, 31, 32, 33, 100}) {
+    for (const Span& s : {spanOf(count < 2 ? 2 : count, 1 << 26, 1 << 24, 0, 40 << 16, 0, 3 << 16),
+                          spanOf(count < 2 ? 2 : count, 1 << 25, 1 << 25, 0, 300 << 16, 5 << 16, 0)}) {
+      PerspectiveSpanWalk<kFrac, true> plain(s.planes, count), counted(s.planes, count);
+      std::vector<PerspectiveSegment> expected, got;
+      for (std::int64_t covered = 0; covered < count; covered += expected.back().length) {
+        expected.push_back(plain.next());
+      }
+      for (std::int64_t n = counted.wholeLeft(); n > 0; --n) got.push_back(counted.nextWhole());
+      EXPECT_EQ(counted.wholeLeft(), 0);
+      std::int64_t covered = 0;
+      for (const PerspectiveSegment& g : got) covered += g.length;
+      while (covered < count) {
+        got.push_back(counted.next());
+        covered += got.back().length;
+      }
+      ASSERT_EQ(got.size(), expected.size()) << "span of " << count;
+      for (std::size_t i = 0; i < got.size(); ++i) {
+        EXPECT_EQ(got[i].u, expected[i].u) << "segment " << i << " of a span of " << count;
+        EXPECT_EQ(got[i].v, expected[i].v) << "segment " << i << " of a span of " << count;
+        EXPECT_EQ(got[i].uStep, expected[i].uStep) << "segment " << i << " of a span of " << count;
+        EXPECT_EQ(got[i].vStep, expected[i].vStep) << "segment " << i << " of a span of " << count;
+        EXPECT_EQ(got[i].length, expected[i].length) << "segment " << i << " of a span of " << count;
+      }
+    }
+  }
+}
+
 // The steps' reciprocals: within two units of the quotient, rounded down or
 // up by one, at the edges of the coordinate change's range.
 TEST(PerspectiveWalkTest, SegmentStepByReciprocalIsWithinTwoUnitsOfTheQuotient) {
