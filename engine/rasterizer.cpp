@@ -403,8 +403,8 @@ SpanFn pickTexture(Texturing t, bool mask, bool blend, bool persp) {
 // The spans of a flat perspective triangle on a mask-repeated texture, drawn
 // by the SIMD kernel a batch at a time from a run record the triangle fills
 // once, so the kernel finds the triangle's constants once a batch rather
-// than once a span. Spans shorter than the kernel's step, and those whose
-// coordinates the kernel leaves to the scalar loop, take the general span.
+// than once a span. It takes spans of every length; those whose coordinates
+// it leaves to the scalar loop take the general span.
 // The spans of one triangle do not overlap, so the order they are drawn in
 // does not matter; the caller flushes the batch once the triangle's rows are
 // done.
@@ -413,7 +413,7 @@ class FlatPerspectiveBatch {
   FlatPerspectiveBatch(const SpanContext& c, RunKind kind, std::int64_t clipX1, SpanFn general)
       : c_(c), general_(general), clipX1_(clipX1) {
     const FrameTriangle& tri = *c.tri;
-    kernel_ = flatPerspectiveRunsKernel(kind, tri.blend, &lanes_);
+    kernel_ = flatPerspectiveRunsKernel(kind, tri.blend);
     const TextureSampler::RepeatImage img = TextureSampler(tri.texture).repeatImage();
     run_.texels = img.rgb; run_.maskS = img.maskS; run_.maskT = img.maskT;
     run_.widthShift = img.widthShift;
@@ -430,10 +430,6 @@ class FlatPerspectiveBatch {
 
   void operator()(const SpanContext&, std::uint16_t* dst, std::uint32_t* depth, std::int64_t px, std::int64_t pxEnd,
                   std::int64_t row) {
-    if (pxEnd - px < lanes_) {
-      general_(c_, dst, depth, px, pxEnd, row);
-      return;
-    }
     const std::int64_t dx = px * kSubPixel + kSubPixel / 2 - c_.setup.x0;
     const std::int64_t dy = row * kSubPixel + kSubPixel / 2 - c_.setup.y0;
     FlatRunSpan& span = spans_[count_];
@@ -467,7 +463,6 @@ class FlatPerspectiveBatch {
   SpanFn general_;
   std::int64_t clipX1_;  // the scissor's right end
   FlatRunsFn kernel_;
-  std::int32_t lanes_;
   TexturedRun run_;  // the triangle's fields
   std::int32_t count_ = 0;
   FlatRunSpan spans_[kSpans];

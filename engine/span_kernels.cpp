@@ -222,7 +222,6 @@ HWY_INLINE std::int32_t TexturedRunsPixels(TexturedRun& p, const FlatRunSpan* sp
     }  // perspective coordinates come from the segment buffer
   };
   auto drawRun = [&]() HWY_ATTR __attribute__((always_inline)) -> std::int32_t {
-    if (p.count < lanes) return 0;
     depthLanesAt(d, p.w, kq, kf, z, frac);
     std::int32_t i = 0;
     if constexpr (kPersp) {
@@ -377,8 +376,7 @@ constexpr FlatRunsFn kFlatPerspectiveRunsFns[4] = {
     FlatPerspectiveRunsPixels<false, false>, FlatPerspectiveRunsPixels<false, true>,
     FlatPerspectiveRunsPixels<true, false>, FlatPerspectiveRunsPixels<true, true>};
 
-FlatRunsFn FlatPerspectiveRunsKernel(RunKind kind, bool blend, std::int32_t* lanes) {
-  *lanes = static_cast<std::int32_t>(hn::Lanes(hn::ScalableTag<std::uint32_t>()));
+FlatRunsFn FlatPerspectiveRunsKernel(RunKind kind, bool blend) {
   return kFlatPerspectiveRunsFns[(blend ? 2 : 0) + (kind == RunKind::kReplace ? 1 : 0)];
 }
 
@@ -447,8 +445,8 @@ HWY_EXPORT(DrawTexturedRun);
 HWY_EXPORT(DrawSmoothRun);
 HWY_EXPORT(FlatPerspectiveRunsKernel);
 
-FlatRunsFn flatPerspectiveRunsKernel(RunKind kind, bool blend, std::int32_t* lanes) {
-  return HWY_DYNAMIC_DISPATCH(FlatPerspectiveRunsKernel)(kind, blend, lanes);
+FlatRunsFn flatPerspectiveRunsKernel(RunKind kind, bool blend) {
+  return HWY_DYNAMIC_DISPATCH(FlatPerspectiveRunsKernel)(kind, blend);
 }
 
 std::int32_t drawSmoothRun(const SmoothRun& run) { return HWY_DYNAMIC_DISPATCH(DrawSmoothRun)(run); }

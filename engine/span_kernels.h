@@ -47,7 +47,7 @@ std::int32_t drawTexturedRun(TexturedRun& run, RunKind kind, bool blend, bool pe
 struct FlatRunSpan {
   std::uint16_t* dst;
   std::uint32_t* depth;
-  std::int32_t count;  // at least the kernel's lanes
+  std::int32_t count;  // at least 1
   std::int64_t w, uz, vz, wn;
   std::int64_t dstRoom;
 };
@@ -56,11 +56,12 @@ struct FlatRunSpan {
 // processor's target, found once per triangle: it draws spans[0..n-1] as
 // drawTexturedRun draws a perspective run, with `run`'s other fields (the
 // triangle's; the span fields are written over), and finds the triangle's
-// constants once for them all. It writes the indices of the spans it leaves
-// to the caller (coordinates that could leave int32) to left[] and returns
-// how many. *lanes: the shortest span it draws.
+// constants once for them all. Spans of any length are taken: one shorter
+// than a SIMD step is a single group on copies. It writes the indices of the
+// spans it leaves to the caller (coordinates that could leave int32) to
+// left[] and returns how many.
 using FlatRunsFn = std::int32_t (*)(TexturedRun& run, const FlatRunSpan* spans, std::int32_t n, std::int32_t* left);
-FlatRunsFn flatPerspectiveRunsKernel(RunKind kind, bool blend, std::int32_t* lanes);
+FlatRunsFn flatPerspectiveRunsKernel(RunKind kind, bool blend);
 
 }  // namespace engine
 
