@@ -59,7 +59,7 @@ template <Shading kShade, Texturing kTex, bool kBlend, bool kPersp, bool kMask, 
 #if defined(QUANDRIX_SIMD_SPANS)
   // A perspective kernel draws a run whole or not at all, so it is asked
   // once (the rest only gets shorter). Flat perspective spans come here only
-  // when their triangle's batch kernel left them (too short, or out of
+  // when their triangle's batch kernel left them (coordinates out of its
   // range), so it is not asked again.
   bool askKernel = !(kShade == Shading::kFlat && kPersp);
 #endif

@@ -368,6 +368,11 @@ std::int32_t FlatPerspectiveRunsPixels(TexturedRun& p, const FlatRunSpan* spans,
 
 using TexturedRunFn = std::int32_t (*)(TexturedRun&);
 
+// The flat perspective kernels' tables below are indexed by kind and blend.
+constexpr int flatKernelIndex(RunKind kind, bool blend) {
+  return (blend ? 2 : 0) + (kind == RunKind::kReplace ? 1 : 0);
+}
+
 constexpr TexturedRunFn kFlatPerspectiveFns[4] = {
     TexturedRunPixels<false, false, false, true, true>, TexturedRunPixels<false, true, false, true, true>,
     TexturedRunPixels<true, false, false, true, true>, TexturedRunPixels<true, true, false, true, true>};
@@ -377,11 +382,11 @@ constexpr FlatRunsFn kFlatPerspectiveRunsFns[4] = {
     FlatPerspectiveRunsPixels<true, false>, FlatPerspectiveRunsPixels<true, true>};
 
 FlatRunsFn FlatPerspectiveRunsKernel(RunKind kind, bool blend) {
-  return kFlatPerspectiveRunsFns[(blend ? 2 : 0) + (kind == RunKind::kReplace ? 1 : 0)];
+  return kFlatPerspectiveRunsFns[flatKernelIndex(kind, blend)];
 }
 
 inline TexturedRunFn flatPerspectiveFn(RunKind kind, bool blend) {
-  return kFlatPerspectiveFns[(blend ? 2 : 0) + (kind == RunKind::kReplace ? 1 : 0)];
+  return kFlatPerspectiveFns[flatKernelIndex(kind, blend)];
 }
 
 std::int32_t DrawTexturedRun(TexturedRun& run, RunKind kind, bool blend, bool perspective) {
