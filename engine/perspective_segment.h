@@ -56,29 +56,66 @@ template <int kFrac>
   return clampToInt32(origin + numer / den);
 }
 
+// The magnitude of a numerator, exact for every int64.
+[[gnu::always_inline]] inline std::uint64_t perspectiveMagnitude(std::int64_t n) {
+  return n < 0 ? 0 - static_cast<std::uint64_t>(n) : static_cast<std::uint64_t>(n);
+}
+
+// Whether 1/Z (after the shift) between wmin and wmax, and numerators of u
+// and v at most au and av in magnitude, keep every quotient inside int32
+// with its origin: 1/Z above zero and under 2^31, and the largest quotient
+// |numer| / wmin, floored, at most the room l the origin leaves. That is
+// a < (l + 1) wmin exactly, a product (under 2^62) in place of a 64-bit
+// division; l + 1 = 2^31 - origin for origin >= 0, 2^31 + origin + 1 below.
+[[gnu::always_inline]] inline bool perspectiveBoundsInRange(std::int64_t wmin, std::int64_t wmax, std::uint64_t au,
+                                                            std::uint64_t av, std::int32_t u0, std::int32_t v0) {
+  if (wmin <= 0 || wmax > INT32_MAX) return false;
+  auto fits = [&](std::uint64_t a, std::int32_t origin) {
+    const std::uint64_t room1 = (std::uint64_t{1} << 31) - static_cast<std::uint32_t>(origin ^ (origin >> 31));
+    return a < room1 * static_cast<std::uint64_t>(wmin);
+  };
+  return fits(au, u0) && fits(av, v0);
+}
+
 // Whether pixels 0 .. count-1 of the planes all have 1/Z above zero and
 // under 2^31 (after the shift) and coordinates inside int32, so
-// perspectiveCoord neither tests nor clamps there and divideToInt32 divides. Along the pixels the numerators and 1/Z are
-// linear, so |numer| is largest and 1/Z smallest at an end: the ends bound
-// every quotient between them.
+// perspectiveCoord neither tests nor clamps there and divideToInt32
+// divides. Along the pixels the numerators and 1/Z are linear, so |numer|
+// is largest and 1/Z smallest at an end: the ends bound every quotient
+// between them.
 template <int kFrac>
 [[gnu::always_inline]] inline bool perspectiveInRange(const PerspectivePlanes& p, std::int64_t count) {
   const std::int64_t last = count - 1;
   const std::int64_t w0 = p.wn >> kFrac, w1 = (p.wn + p.wnStep * last) >> kFrac;
-  const std::int64_t wmin = w0 < w1 ? w0 : w1, wmax = w0 < w1 ? w1 : w0;
-  if (wmin <= 0 || wmax > INT32_MAX) return false;
-  auto fits = [&](std::int64_t n0, std::int64_t step, std::int32_t origin) {
-    const std::int64_t n1 = n0 + step * last;
-    const std::uint64_t a0 = n0 < 0 ? 0 - static_cast<std::uint64_t>(n0) : static_cast<std::uint64_t>(n0);
-    const std::uint64_t a1 = n1 < 0 ? 0 - static_cast<std::uint64_t>(n1) : static_cast<std::uint64_t>(n1);
-    // The largest quotient |numer| / wmin, floored, may be at most the
-    // room l left by the origin: floor(a / wmin) <= l exactly when
-    // a < (l + 1) wmin, a product (under 2^62) in place of a 64-bit division.
-    // l + 1 = 2^31 - origin for origin >= 0, 2^31 + origin + 1 below.
-    const std::uint64_t room1 = (std::uint64_t{1} << 31) - static_cast<std::uint32_t>(origin ^ (origin >> 31));
-    return (a0 > a1 ? a0 : a1) < room1 * static_cast<std::uint64_t>(wmin);
+  auto largest = [&](std::int64_t n0, std::int64_t step) {
+    const std::uint64_t a0 = perspectiveMagnitude(n0), a1 = perspectiveMagnitude(n0 + step * last);
+    return a0 > a1 ? a0 : a1;
   };
-  return fits(p.uz, p.uzStep, p.u0) && fits(p.vz, p.vzStep, p.v0);
+  return perspectiveBoundsInRange(w0 < w1 ? w0 : w1, w0 < w1 ? w1 : w0, largest(p.uz, p.uzStep),
+                                  largest(p.vz, p.vzStep), p.u0, p.v0);
+}
+
+// The planes' values at the four corner pixels of a box.
+struct PerspectiveCorners {
+  std::int64_t wn[4], uz[4], vz[4];
+};
+
+// Whether every pixel of a box is perspectiveInRange, so every span inside
+// it is: the planes are linear, so over the box 1/Z is least and each
+// |numer| largest at a corner.
+template <int kFrac>
+inline bool perspectiveBoxInRange(const PerspectiveCorners& c, std::int32_t u0, std::int32_t v0) {
+  std::int64_t wmin = INT64_MAX, wmax = INT64_MIN;
+  std::uint64_t au = 0, av = 0;
+  for (int k = 0; k < 4; ++k) {
+    const std::int64_t w = c.wn[k] >> kFrac;
+    wmin = w < wmin ? w : wmin;
+    wmax = w > wmax ? w : wmax;
+    const std::uint64_t u = perspectiveMagnitude(c.uz[k]), v = perspectiveMagnitude(c.vz[k]);
+    au = u > au ? u : au;
+    av = v > av ? v : av;
+  }
+  return perspectiveBoundsInRange(wmin, wmax, au, av, u0, v0);
 }
 
 // A coordinate at the planes' pixel: u0 + numer / (1/Z). kInRange: the

@@ -90,6 +90,7 @@ template <Shading kShade, Texturing kTex, bool kBlend, bool kPersp, bool kMask, 
       if constexpr (kPersp) {
         run.uz = st.uz; run.vz = st.vz; run.wn = st.wn; run.uzS = st.uzS; run.vzS = st.vzS; run.wnS = st.wnS;
         run.u0 = c.u0; run.v0 = c.v0;
+        run.spansInRange = false;
       } else {  // u >> kFrac split into its 32-bit value and the fraction below
         run.u = static_cast<std::uint32_t>(u >> kFrac); run.uf = static_cast<std::uint32_t>(u & 0xFFFF);
         run.v = static_cast<std::uint32_t>(v >> kFrac); run.vf = static_cast<std::uint32_t>(v & 0xFFFF);
@@ -399,6 +400,23 @@ SpanFn pickTexture(Texturing t, bool mask, bool blend, bool persp) {
   }
 }
 
+// A triangle's vertices in walk order and its rows: whole, and within the
+// scissor.
+struct TriangleRows {
+  const ScreenVertex* top;
+  const ScreenVertex* mid;
+  const ScreenVertex* bottom;
+  bool midLeft;  // the middle vertex lies left of the long edge
+  bool clipX;    // a row's span may reach past the scissor's columns
+  // Every row's span lies within columns [colFirst, colEnd) (the
+  // triangle's within the scissor): it is under 2^16 sub-pixels tall.
+  bool spansInColumns;
+  std::int64_t area2;
+  std::int64_t rowTop, rowMid, rowBot;
+  std::int64_t first, last;
+  std::int64_t colFirst, colEnd;
+};
+
 #if defined(QUANDRIX_SIMD_SPANS)
 // The spans of a flat perspective triangle on a mask-repeated texture, drawn
 // by the SIMD kernel a batch at a time from a run record the triangle fills
@@ -410,7 +428,8 @@ SpanFn pickTexture(Texturing t, bool mask, bool blend, bool persp) {
 // done.
 class FlatPerspectiveBatch {
  public:
-  FlatPerspectiveBatch(const SpanContext& c, RunKind kind, std::int64_t clipX1, SpanFn general)
+  FlatPerspectiveBatch(const SpanContext& c, const TriangleRows& rows, RunKind kind, std::int64_t clipX1,
+                       SpanFn general)
       : c_(c), general_(general), clipX1_(clipX1) {
     const FrameTriangle& tri = *c.tri;
     kernel_ = flatPerspectiveRunsKernel(kind, tri.blend);
@@ -424,6 +443,7 @@ class FlatPerspectiveBatch {
     run_.wStep = c.w.gx * kSubPixel;
     run_.uzS = c.uz.gx * kSubPixel; run_.vzS = c.vz.gx * kSubPixel; run_.wnS = c.wn.gx * kSubPixel;
     run_.u0 = c.u0; run_.v0 = c.v0;
+    run_.spansInRange = rows.spansInColumns && boxInRange(rows);
   }
   FlatPerspectiveBatch(const FlatPerspectiveBatch&) = delete;
   FlatPerspectiveBatch& operator=(const FlatPerspectiveBatch&) = delete;
@@ -455,6 +475,23 @@ class FlatPerspectiveBatch {
   }
 
  private:
+  // Whether every span of the triangle is perspectiveInRange, from the box
+  // of its rows and columns.
+  bool boxInRange(const TriangleRows& rows) const {
+    const std::int64_t dxs[2] = {rows.colFirst * kSubPixel + kSubPixel / 2 - c_.setup.x0,
+                                 (rows.colEnd - 1) * kSubPixel + kSubPixel / 2 - c_.setup.x0};
+    const std::int64_t dys[2] = {rows.first * kSubPixel + kSubPixel / 2 - c_.setup.y0,
+                                 (rows.last - 1) * kSubPixel + kSubPixel / 2 - c_.setup.y0};
+    PerspectiveCorners corners;
+    for (int k = 0; k < 4; ++k) {
+      const std::int64_t dx = dxs[k & 1], dy = dys[k >> 1];
+      corners.wn[k] = c_.wn.at(dx, dy);
+      corners.uz[k] = c_.uz.at(dx, dy);
+      corners.vz[k] = c_.vz.at(dx, dy);
+    }
+    return perspectiveBoxInRange<kPerspectiveFrac>(corners, c_.u0, c_.v0);
+  }
+
   static constexpr std::int32_t kSpans = 32;
   struct Where {  // the span's place, for the general span
     std::int64_t px, row;
@@ -470,18 +507,6 @@ class FlatPerspectiveBatch {
 };
 #endif
 
-// A triangle's vertices in walk order and its rows: whole, and within the
-// scissor.
-struct TriangleRows {
-  const ScreenVertex* top;
-  const ScreenVertex* mid;
-  const ScreenVertex* bottom;
-  bool midLeft;  // the middle vertex lies left of the long edge
-  bool clipX;    // a row's span may reach past the scissor's columns
-  std::int64_t area2;
-  std::int64_t rowTop, rowMid, rowBot;
-  std::int64_t first, last;
-};
 
 // Sets up s and rows; false when the triangle covers no pixel centre of the
 // scissor (many of a dense model's triangles: skipped before any set-up).
@@ -526,9 +551,12 @@ struct TriangleRows {
   // 2^16 sub-pixels tall (the walk's rounding then never moves an edge
   // across a pixel centre other than one the edge passes exactly), so a
   // triangle whose columns lie inside the scissor needs no clipping per row.
-  rows.clipX = maxY - minY >= (1 << 16);
+  rows.spansInColumns = maxY - minY < (1 << 16);
+  rows.clipX = !rows.spansInColumns;
   if (c0 < target.x0) { c0 = target.x0; rows.clipX = true; }
   if (c1 > target.x1) { c1 = target.x1; rows.clipX = true; }
+  rows.colFirst = c0;
+  rows.colEnd = c1;
   rows.first = rows.rowTop < target.y0 ? target.y0 : rows.rowTop;
   rows.last = rows.rowBot > target.y1 ? target.y1 : rows.rowBot;
   if (c0 >= c1 || rows.first >= rows.last) return false;
@@ -610,7 +638,7 @@ struct TriangleRows {
 #if defined(QUANDRIX_SIMD_SPANS)
   if (tri.shading == Shading::kFlat && persp && mask &&
       (texturing == Texturing::kModulate || texturing == Texturing::kReplace)) {
-    FlatPerspectiveBatch batch(c, texturing == Texturing::kReplace ? RunKind::kReplace : RunKind::kModulate,
+    FlatPerspectiveBatch batch(c, rows, texturing == Texturing::kReplace ? RunKind::kReplace : RunKind::kModulate,
                                target.x1, spanOf);
     runRows(t, m, rows.rowTop, rows.rowMid, batch);
     runRows(m, bt, rows.rowMid, rows.rowBot, batch);

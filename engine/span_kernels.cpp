@@ -241,7 +241,7 @@ HWY_INLINE std::int32_t TexturedRunsPixels(TexturedRun& p, const FlatRunSpan* sp
       // coordinates of thousands of texels, or 1/Z near its limit): the
       // scalar loop draws them, and the walk here divides without the 1/Z
       // test and the clamps.
-      if (!perspectiveInRange<kPerspectiveFrac>(planes, p.count)) return 0;
+      if (!(kFlat && p.spansInRange) && !perspectiveInRange<kPerspectiveFrac>(planes, p.count)) return 0;
       PerspectiveSpanWalk<kPerspectiveFrac, true> walk(planes, p.count);
       // With 8 lanes or more, a segment's ramp is written for a fixed length
       // whatever its own, with no loop: one vector when the span's segments

@@ -24,6 +24,9 @@ struct TexturedRun {
   // bits) at the run's first pixel; the run cuts its own segments.
   std::int64_t uz, vz, wn, uzS, vzS, wnS;
   std::int32_t u0, v0;
+  // Flat perspective: every run of the triangle is known perspectiveInRange
+  // (its batch tested the box its spans lie in), so no run is tested again.
+  bool spansInRange;
   const std::uint32_t* texels;               // 0x00RRGGBB
   std::int32_t maskS, maskT, widthShift;
   // Destination pixels after the run's end that a perspective run's last

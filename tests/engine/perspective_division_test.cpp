@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <random>
+#include <utility>
 #include <vector>
 
 #include "engine/perspective_segment.h"
@@ -118,6 +119,59 @@ TEST(PerspectiveRangeTest, AcceptsExactlyTheQuotientsThatFitInt32) {
   }
   EXPECT_GT(accepted, 100);
   EXPECT_GT(refused, 100);
+}
+
+// A batch of a triangle's spans skips their range tests when the box they
+// lie in passes: then every span inside the box must pass its own test.
+// Random planes near the bound's edge, a box of pixels, and every row's
+// whole span and a random part of it.
+TEST(PerspectiveRangeTest, ABoxInRangeHasEverySpanInsideItInRange) {
+  constexpr int kFrac = engine::kPerspectiveFrac;
+  std::mt19937_64 rng(11);
+  auto below = [&](std::int64_t n) { return static_cast<std::int64_t>(rng() % static_cast<std::uint64_t>(n)); };
+  struct Plane2 {
+    std::int64_t base, gx, gy;
+    std::int64_t at(std::int64_t x, std::int64_t y) const { return base + gx * x + gy * y; }
+  };
+  int accepted = 0, refused = 0;
+  for (int trial = 0; trial < 4000; ++trial) {
+    const std::int64_t width = 1 + below(48), height = 1 + below(24);
+    // 1/Z from about 2^4 to 2^24 at the first corner, changing by up to
+    // half of it across the box (sometimes to zero or below).
+    const std::int64_t w = (std::int64_t{1} << (4 + below(20))) + below(1 << 4);
+    const Plane2 wn{w << kFrac, (below(2 * w) - w) * 1024 / std::max<std::int64_t>(width, 1),
+                    (below(2 * w) - w) * 1024 / std::max<std::int64_t>(height, 1)};
+    const std::int32_t u0 = static_cast<std::int32_t>(below(std::int64_t{1} << 32) - (std::int64_t{1} << 31));
+    const std::int32_t v0 = static_cast<std::int32_t>(below(std::int64_t{1} << 20));
+    // Numerators around the largest quotient the origin leaves room for.
+    auto numer = [&]() {
+      const std::int64_t edge = (std::int64_t{1} << 31) / (1 + below(4)) * w;
+      return Plane2{below(2 * edge) - edge, (below(2 * edge) - edge) / (8 * width), (below(2 * edge) - edge) / (8 * height)};
+    };
+    const Plane2 uz = numer(), vz = numer();
+    engine::PerspectiveCorners corners;
+    for (int k = 0; k < 4; ++k) {
+      const std::int64_t x = (k & 1) ? width - 1 : 0, y = (k >> 1) ? height - 1 : 0;
+      corners.wn[k] = wn.at(x, y);
+      corners.uz[k] = uz.at(x, y);
+      corners.vz[k] = vz.at(x, y);
+    }
+    if (!engine::perspectiveBoxInRange<kFrac>(corners, u0, v0)) {
+      ++refused;
+      continue;
+    }
+    ++accepted;
+    for (std::int64_t y = 0; y < height; ++y) {
+      const std::int64_t a = below(width), b = a + 1 + below(width - a);
+      for (const auto& [from, to] : {std::pair{std::int64_t{0}, width}, std::pair{a, b}}) {
+        const engine::PerspectivePlanes span{uz.at(from, y), vz.at(from, y), wn.at(from, y), uz.gx, vz.gx, wn.gx, u0, v0};
+        ASSERT_TRUE(engine::perspectiveInRange<kFrac>(span, to - from))
+            << "trial " << trial << " row " << y << " pixels " << from << ".." << to;
+      }
+    }
+  }
+  EXPECT_GT(accepted, 400);
+  EXPECT_GT(refused, 400);
 }
 
 }  // namespace
