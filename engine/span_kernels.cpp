@@ -292,18 +292,22 @@ HWY_INLINE std::int32_t TexturedRunsPixels(TexturedRun& p, const FlatRunSpan* sp
         i += whole;
         const std::int32_t rest = filled - whole;
         if (i + rest == p.count) {
-          if (rest > 0) {
+          if (rest > 0 && p.dstRoom >= lanes) {
+            // With room after the run (the depth rows are as wide as the
+            // destination's), the group reads and writes both in place:
+            // the lanes past the run get depth 0, which fails the test, so
+            // their pixels and depths are written back as read.
+            z = hn::IfThenElseZero(hn::FirstN(d, static_cast<std::size_t>(rest)), z);
+            u = hn::Load(d, ub + whole);
+            v = hn::Load(d, vb + whole);
+            group(p.dst + i, p.depth + i);
+          } else if (rest > 0) {
+            // At the scissor's right end, on copies whose lanes past the run
+            // fail the depth test (the largest depth).
             HWY_ALIGN std::uint32_t zCopy[HWY_LANES(std::uint32_t)];
             HWY_ALIGN std::uint16_t dstCopy[HWY_LANES(std::uint32_t)];
-            // With room after the run, the group reads and writes the
-            // destination in place: the lanes past the run fail the depth
-            // test on their copies, so their pixels are written back as read.
-            const bool inPlace = p.dstRoom >= lanes;
-            std::uint16_t* const dstAt = inPlace ? p.dst + i : dstCopy;
-            if (!inPlace) {
-              hn::Store(hn::Zero(d16), d16, dstCopy);
-              for (std::int32_t j = 0; j < rest; ++j) dstCopy[j] = p.dst[i + j];
-            }
+            hn::Store(hn::Zero(d16), d16, dstCopy);
+            for (std::int32_t j = 0; j < rest; ++j) dstCopy[j] = p.dst[i + j];
 #if HWY_ARCH_X86 && HWY_TARGET <= HWY_AVX2
             // Masked loads and stores of 32-bit lanes touch only the lanes
             // inside the span here.
@@ -316,17 +320,15 @@ HWY_INLINE std::int32_t TexturedRunsPixels(TexturedRun& p, const FlatRunSpan* sp
 #endif
             u = hn::Load(d, ub + whole);
             v = hn::Load(d, vb + whole);
-            group(dstAt, zCopy);
+            group(dstCopy, zCopy);
 #if HWY_ARCH_X86 && HWY_TARGET <= HWY_AVX2
             hn::BlendedStore(hn::Load(d, zCopy), inSpan, d, p.depth + i);
 #else
             for (std::int32_t j = 0; j < rest; ++j) p.depth[i + j] = zCopy[j];
 #endif
-            if (!inPlace) {
-              for (std::int32_t j = 0; j < rest; ++j) p.dst[i + j] = dstCopy[j];
-            }
-            i += rest;
+            for (std::int32_t j = 0; j < rest; ++j) p.dst[i + j] = dstCopy[j];
           }
+          i += rest;
           break;
         }
         for (std::int32_t j = 0; j < rest; ++j) {

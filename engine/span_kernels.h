@@ -29,8 +29,9 @@ struct TexturedRun {
   bool spansInRange;
   const std::uint32_t* texels;               // 0x00RRGGBB
   std::int32_t maskS, maskT, widthShift;
-  // Destination pixels after the run's end that a perspective run's last
-  // group may read and write back unchanged (inside the scissor).
+  // Pixels after the run's end (in the destination and the depth rows) that
+  // a perspective run's last group may read and write back unchanged
+  // (inside the scissor).
   std::int64_t dstRoom;
 };
 
