@@ -146,6 +146,9 @@ HWY_INLINE std::int32_t TexturedRunsPixels(TexturedRun& p, const FlatRunSpan* sp
   const V flatA = toByte(d, a);
   const V flatR257 = toByte257(d, r), flatG257 = toByte257(d, g), flatB257 = toByte257(d, b);
   const V bias257 = hn::Set(d, 257u * 128u);
+  // The run's fields in locals: the vector stores may alias any memory, so
+  // fields read through p or a span would be loaded again after each.
+  const std::uint32_t* const texels = p.texels;
   // The pixels at dstAt, depthAt (lanes of them), then every lane a step on.
   auto group = [&](std::uint16_t* dstAt, std::uint32_t* depthAt) HWY_ATTR __attribute__((always_inline)) {
     const V old = hn::LoadU(d, depthAt);
@@ -158,7 +161,7 @@ HWY_INLINE std::int32_t TexturedRunsPixels(TexturedRun& p, const FlatRunSpan* sp
       const V tu = hn::And(hn::ShiftRight<16>(u), maskS);
       const V tv = hn::And(hn::ShiftRight<16>(v), maskT);
       const V index = hn::Add(hn::ShiftLeftSame(tv, widthShift), tu);
-      const V t = hn::GatherIndex(d, p.texels, hn::BitCast(di, index));
+      const V t = hn::GatherIndex(d, texels, hn::BitCast(di, index));
       V outR = hn::ShiftRight<16>(t);  // the texels' top byte is zero
       V outG = hn::And(hn::ShiftRight<8>(t), byte);
       V outB = hn::And(t, byte);
@@ -221,28 +224,31 @@ HWY_INLINE std::int32_t TexturedRunsPixels(TexturedRun& p, const FlatRunSpan* sp
       uf = hn::And(uf, frac16); vf = hn::And(vf, frac16);
     }  // perspective coordinates come from the segment buffer
   };
-  auto drawRun = [&]() HWY_ATTR __attribute__((always_inline)) -> std::int32_t {
-    depthLanesAt(d, p.w, kq, kf, z, frac);
+  auto drawRun = [&](const FlatRunSpan& run) HWY_ATTR __attribute__((always_inline)) -> std::int32_t {
+    std::uint16_t* const dst = run.dst;
+    std::uint32_t* const depth = run.depth;
+    const std::int32_t count = run.count;
+    depthLanesAt(d, run.w, kq, kf, z, frac);
     std::int32_t i = 0;
     if constexpr (kPersp) {
       // The segments, cut as the scalar loop cuts them, write each pixel's
       // texel coordinates into a buffer (a vector store per lanes pixels, as
       // the scalar loop steps them in wrapped 32 bits); whole groups are drawn
       // from it, so a segment need not be whole SIMD steps. The last pixels,
-      // fewer than lanes, are drawn as a group on copies whose extra depths
-      // (the largest value) fail the test.
+      // fewer than lanes, are one group whose lanes past the run fail the
+      // depth test.
       constexpr std::int32_t kChunk = 256;
       constexpr std::int32_t kBuffer = kChunk + kLongestSegment + static_cast<std::int32_t>(HWY_LANES(std::uint32_t));
       HWY_ALIGN std::uint32_t ub[kBuffer];
       HWY_ALIGN std::uint32_t vb[kBuffer];
       std::int32_t filled = 0;  // pixels i .. i + filled - 1 are in the buffer
-      const PerspectivePlanes planes{p.uz, p.vz, p.wn, p.uzS, p.vzS, p.wnS, p.u0, p.v0};
+      const PerspectivePlanes planes{run.uz, run.vz, run.wn, p.uzS, p.vzS, p.wnS, p.u0, p.v0};
       // Runs whose coordinates could leave int32 are rare (texture
       // coordinates of thousands of texels, or 1/Z near its limit): the
       // scalar loop draws them, and the walk here divides without the 1/Z
       // test and the clamps.
-      if (!(kFlat && p.spansInRange) && !perspectiveInRange<kPerspectiveFrac>(planes, p.count)) return 0;
-      PerspectiveSpanWalk<kPerspectiveFrac, true> walk(planes, p.count);
+      if (!(kFlat && p.spansInRange) && !perspectiveInRange<kPerspectiveFrac>(planes, count)) return 0;
+      PerspectiveSpanWalk<kPerspectiveFrac, true> walk(planes, count);
       // With 8 lanes or more, a segment's ramp is written for a fixed length
       // whatever its own, with no loop: one vector when the span's segments
       // fit one, else two (the longest segment). The buffer has room past the
@@ -275,9 +281,9 @@ HWY_INLINE std::int32_t TexturedRunsPixels(TexturedRun& p, const FlatRunSpan* sp
           const std::int64_t whole = walk.wholeLeft();
           for (std::int64_t n = whole < room ? whole : room; n > 0; --n) ramp(walk.nextWhole());
         }
-        while (filled < kChunk && i + filled < p.count) ramp(walk.next());
+        while (filled < kChunk && i + filled < count) ramp(walk.next());
       };
-      while (i < p.count) {
+      while (i < count) {
         if (twoVectors) {
           fill(std::true_type{});
         } else {
@@ -287,12 +293,12 @@ HWY_INLINE std::int32_t TexturedRunsPixels(TexturedRun& p, const FlatRunSpan* sp
         for (std::int32_t j = 0; j < whole; j += lanes) {
           u = hn::Load(d, ub + j);
           v = hn::Load(d, vb + j);
-          group(p.dst + i + j, p.depth + i + j);
+          group(dst + i + j, depth + i + j);
         }
         i += whole;
         const std::int32_t rest = filled - whole;
-        if (i + rest == p.count) {
-          if (rest > 0 && p.dstRoom >= lanes) {
+        if (i + rest == count) {
+          if (rest > 0 && run.dstRoom >= lanes) {
             // With room after the run (the depth rows are as wide as the
             // destination's), the group reads and writes both in place:
             // the lanes past the run get depth 0, which fails the test, so
@@ -300,33 +306,33 @@ HWY_INLINE std::int32_t TexturedRunsPixels(TexturedRun& p, const FlatRunSpan* sp
             z = hn::IfThenElseZero(hn::FirstN(d, static_cast<std::size_t>(rest)), z);
             u = hn::Load(d, ub + whole);
             v = hn::Load(d, vb + whole);
-            group(p.dst + i, p.depth + i);
+            group(dst + i, depth + i);
           } else if (rest > 0) {
             // At the scissor's right end, on copies whose lanes past the run
             // fail the depth test (the largest depth).
             HWY_ALIGN std::uint32_t zCopy[HWY_LANES(std::uint32_t)];
             HWY_ALIGN std::uint16_t dstCopy[HWY_LANES(std::uint32_t)];
             hn::Store(hn::Zero(d16), d16, dstCopy);
-            for (std::int32_t j = 0; j < rest; ++j) dstCopy[j] = p.dst[i + j];
+            for (std::int32_t j = 0; j < rest; ++j) dstCopy[j] = dst[i + j];
 #if HWY_ARCH_X86 && HWY_TARGET <= HWY_AVX2
             // Masked loads and stores of 32-bit lanes touch only the lanes
             // inside the span here.
             const auto inSpan = hn::FirstN(d, static_cast<std::size_t>(rest));
-            hn::Store(hn::IfThenElse(inSpan, hn::MaskedLoad(inSpan, d, p.depth + i), hn::Set(d, UINT32_MAX)), d,
+            hn::Store(hn::IfThenElse(inSpan, hn::MaskedLoad(inSpan, d, depth + i), hn::Set(d, UINT32_MAX)), d,
                       zCopy);
 #else
             hn::Store(hn::Set(d, UINT32_MAX), d, zCopy);
-            for (std::int32_t j = 0; j < rest; ++j) zCopy[j] = p.depth[i + j];
+            for (std::int32_t j = 0; j < rest; ++j) zCopy[j] = depth[i + j];
 #endif
             u = hn::Load(d, ub + whole);
             v = hn::Load(d, vb + whole);
             group(dstCopy, zCopy);
 #if HWY_ARCH_X86 && HWY_TARGET <= HWY_AVX2
-            hn::BlendedStore(hn::Load(d, zCopy), inSpan, d, p.depth + i);
+            hn::BlendedStore(hn::Load(d, zCopy), inSpan, d, depth + i);
 #else
-            for (std::int32_t j = 0; j < rest; ++j) p.depth[i + j] = zCopy[j];
+            for (std::int32_t j = 0; j < rest; ++j) depth[i + j] = zCopy[j];
 #endif
-            for (std::int32_t j = 0; j < rest; ++j) p.dst[i + j] = dstCopy[j];
+            for (std::int32_t j = 0; j < rest; ++j) dst[i + j] = dstCopy[j];
           }
           i += rest;
           break;
@@ -338,7 +344,7 @@ HWY_INLINE std::int32_t TexturedRunsPixels(TexturedRun& p, const FlatRunSpan* sp
         filled = rest;
       }
     } else {
-      for (; i + lanes <= p.count; i += lanes) group(p.dst + i, p.depth + i);
+      for (; i + lanes <= count; i += lanes) group(dst + i, depth + i);
     }
     return i;
   };
@@ -346,16 +352,12 @@ HWY_INLINE std::int32_t TexturedRunsPixels(TexturedRun& p, const FlatRunSpan* sp
     if (spans != nullptr) {
       std::int32_t leftCount = 0;
       for (std::int32_t j = 0; j < n; ++j) {
-        const FlatRunSpan& span = spans[j];
-        p.dst = span.dst; p.depth = span.depth; p.count = span.count;
-        p.w = span.w; p.uz = span.uz; p.vz = span.vz; p.wn = span.wn;
-        p.dstRoom = span.dstRoom;
-        if (drawRun() == 0) left[leftCount++] = j;
+        if (drawRun(spans[j]) == 0) left[leftCount++] = j;
       }
       return leftCount;
     }
   }
-  return drawRun();
+  return drawRun(FlatRunSpan{p.dst, p.depth, p.count, p.w, p.uz, p.vz, p.wn, p.dstRoom});
 }
 
 template <bool kBlend, bool kReplace, bool kAffine, bool kPersp, bool kFlat = false, bool kInRange = false>

@@ -59,7 +59,7 @@ struct FlatRunSpan {
 // The kernel for the spans of a flat-shaded perspective triangle, on the
 // processor's target, found once per triangle: it draws spans[0..n-1] as
 // drawTexturedRun draws a perspective run, with `run`'s other fields (the
-// triangle's; the span fields are written over), and finds the triangle's
+// triangle's; its span fields are not read), and finds the triangle's
 // constants once for them all. Spans of any length are taken: one shorter
 // than a SIMD step is a single group on copies. It writes the indices of the
 // spans it leaves to the caller (coordinates that could leave int32) to
