@@ -414,7 +414,12 @@ std::int32_t DrawSmoothRun(const SmoothRun& p) {
   const hn::Rebind<std::uint16_t, decltype(d)> d16;
   using V = hn::Vec<decltype(d)>;
   const std::int32_t lanes = static_cast<std::int32_t>(hn::Lanes(d));
-  if (p.count < lanes) return 0;
+  // In locals: the vector stores may alias any memory, so fields read
+  // through p would be loaded again after each.
+  std::uint16_t* const dst = p.dst;
+  std::uint32_t* const depth = p.depth;
+  const std::int32_t count = p.count;
+  if (count < lanes) return 0;
   const V k = hn::Iota(d, 0);
   const std::uint32_t lanesU = static_cast<std::uint32_t>(lanes);
   V z, frac, zStep, fracStep;
@@ -424,8 +429,8 @@ std::int32_t DrawSmoothRun(const SmoothRun& p) {
   V r = rampLanes(d, k, p.r, p.rS), g = rampLanes(d, k, p.g, p.gS), b = rampLanes(d, k, p.b, p.bS);
   const V rStep = hn::Set(d, p.rS * lanesU), gStep = hn::Set(d, p.gS * lanesU), bStep = hn::Set(d, p.bS * lanesU);
   std::int32_t i = 0;
-  for (; i + lanes <= p.count; i += lanes) {
-    const V old = hn::LoadU(d, p.depth + i);
+  for (; i + lanes <= count; i += lanes) {
+    const V old = hn::LoadU(d, depth + i);
     // The depth test as a maximum, as in the textured runs: a lane keeps
     // its pixel where the maximum is the old depth; the maximum is written.
     const V nearer = hn::Max(z, old);
@@ -433,10 +438,10 @@ std::int32_t DrawSmoothRun(const SmoothRun& p) {
     if (!hn::AllTrue(d, keep)) {
       const V cr = toByte(d, r), cg = toByte(d, g), cb = toByte(d, b);
       const V pixel = pack565(d, cr, cg, cb);
-      const V oldPixel = hn::PromoteTo(d, hn::LoadU(d16, p.dst + i));
+      const V oldPixel = hn::PromoteTo(d, hn::LoadU(d16, dst + i));
       const V out = hn::IfThenElse(keep, oldPixel, pixel);
-      hn::StoreU(hn::DemoteTo(d16, hn::BitCast(di, out)), d16, p.dst + i);
-      hn::StoreU(nearer, d, p.depth + i);
+      hn::StoreU(hn::DemoteTo(d16, hn::BitCast(di, out)), d16, dst + i);
+      hn::StoreU(nearer, d, depth + i);
     }
     stepDepthLanes(z, frac, zStep, fracStep, low);
     r = hn::Add(r, rStep); g = hn::Add(g, gStep); b = hn::Add(b, bStep);
