@@ -149,6 +149,9 @@ HWY_INLINE std::int32_t TexturedRunsPixels(TexturedRun& p, const FlatRunSpan* sp
   // The run's fields in locals: the vector stores may alias any memory, so
   // fields read through p or a span would be loaded again after each.
   const std::uint32_t* const texels = p.texels;
+  const std::int64_t uzStep = p.uzS, vzStep = p.vzS, wnStep = p.wnS;
+  const std::int32_t u0 = p.u0, v0 = p.v0;
+  const bool spansInRange = kFlat && p.spansInRange;
   // The pixels at dstAt, depthAt (lanes of them), then every lane a step on.
   auto group = [&](std::uint16_t* dstAt, std::uint32_t* depthAt) HWY_ATTR __attribute__((always_inline)) {
     const V old = hn::LoadU(d, depthAt);
@@ -242,12 +245,12 @@ HWY_INLINE std::int32_t TexturedRunsPixels(TexturedRun& p, const FlatRunSpan* sp
       HWY_ALIGN std::uint32_t ub[kBuffer];
       HWY_ALIGN std::uint32_t vb[kBuffer];
       std::int32_t filled = 0;  // pixels i .. i + filled - 1 are in the buffer
-      const PerspectivePlanes planes{run.uz, run.vz, run.wn, p.uzS, p.vzS, p.wnS, p.u0, p.v0};
+      const PerspectivePlanes planes{run.uz, run.vz, run.wn, uzStep, vzStep, wnStep, u0, v0};
       // Runs whose coordinates could leave int32 are rare (texture
       // coordinates of thousands of texels, or 1/Z near its limit): the
       // scalar loop draws them, and the walk here divides without the 1/Z
       // test and the clamps.
-      if (!(kFlat && p.spansInRange) && !perspectiveInRange<kPerspectiveFrac>(planes, count)) return 0;
+      if (!spansInRange && !perspectiveInRange<kPerspectiveFrac>(planes, count)) return 0;
       PerspectiveSpanWalk<kPerspectiveFrac, true> walk(planes, count);
       // With 8 lanes or more, a segment's ramp is written for a fixed length
       // whatever its own, with no loop: one vector when the span's segments
@@ -289,7 +292,7 @@ HWY_INLINE std::int32_t TexturedRunsPixels(TexturedRun& p, const FlatRunSpan* sp
         } else {
           fill(std::false_type{});
         }
-        const std::int32_t whole = filled - filled % lanes;
+        const std::int32_t whole = filled - static_cast<std::int32_t>(static_cast<std::uint32_t>(filled) % lanesU);
         for (std::int32_t j = 0; j < whole; j += lanes) {
           u = hn::Load(d, ub + j);
           v = hn::Load(d, vb + j);
