@@ -507,7 +507,6 @@ class FlatPerspectiveBatch {
 };
 #endif
 
-
 // Sets up s and rows; false when the triangle covers no pixel centre of the
 // scissor (many of a dense model's triangles: skipped before any set-up).
 // Marks the columns and rows it may draw in the depth buffer.

@@ -102,7 +102,7 @@ HWY_INLINE hn::Vec<D> pack565(D d, hn::Vec<D> r, hn::Vec<D> g, hn::Vec<D> b) {
 // the span's fields, and returns how many it left (their indices in left);
 // the triangle's constants are found once for all of them.
 template <bool kBlend, bool kReplace, bool kAffine, bool kPersp, bool kFlat, bool kInRange>
-HWY_INLINE std::int32_t TexturedRunsPixels(TexturedRun& p, const FlatRunSpan* spans, std::int32_t n,
+HWY_INLINE std::int32_t TexturedRunsPixels(const TexturedRun& p, const FlatRunSpan* spans, std::int32_t n,
                                            std::int32_t* left) {
   const hn::ScalableTag<std::uint32_t> d;
   const hn::RebindToSigned<decltype(d)> di;
@@ -364,16 +364,16 @@ HWY_INLINE std::int32_t TexturedRunsPixels(TexturedRun& p, const FlatRunSpan* sp
 }
 
 template <bool kBlend, bool kReplace, bool kAffine, bool kPersp, bool kFlat = false, bool kInRange = false>
-std::int32_t TexturedRunPixels(TexturedRun& p) {
+std::int32_t TexturedRunPixels(const TexturedRun& p) {
   return TexturedRunsPixels<kBlend, kReplace, kAffine, kPersp, kFlat, kInRange>(p, nullptr, 1, nullptr);
 }
 
 template <bool kBlend, bool kReplace>
-std::int32_t FlatPerspectiveRunsPixels(TexturedRun& p, const FlatRunSpan* spans, std::int32_t n, std::int32_t* left) {
+std::int32_t FlatPerspectiveRunsPixels(const TexturedRun& p, const FlatRunSpan* spans, std::int32_t n, std::int32_t* left) {
   return TexturedRunsPixels<kBlend, kReplace, false, true, true, false>(p, spans, n, left);
 }
 
-using TexturedRunFn = std::int32_t (*)(TexturedRun&);
+using TexturedRunFn = std::int32_t (*)(const TexturedRun&);
 
 // The flat perspective kernels' tables below are indexed by kind and blend.
 constexpr int flatKernelIndex(RunKind kind, bool blend) {
@@ -396,7 +396,7 @@ inline TexturedRunFn flatPerspectiveFn(RunKind kind, bool blend) {
   return kFlatPerspectiveFns[flatKernelIndex(kind, blend)];
 }
 
-std::int32_t DrawTexturedRun(TexturedRun& run, RunKind kind, bool blend, bool perspective) {
+std::int32_t DrawTexturedRun(const TexturedRun& run, RunKind kind, bool blend, bool perspective) {
   using Fn = TexturedRunFn;
   static constexpr Fn kFns[8] = {
       TexturedRunPixels<false, false, true, false>, TexturedRunPixels<false, false, false, true>,
@@ -468,7 +468,7 @@ FlatRunsFn flatPerspectiveRunsKernel(RunKind kind, bool blend) {
 
 std::int32_t drawSmoothRun(const SmoothRun& run) { return HWY_DYNAMIC_DISPATCH(DrawSmoothRun)(run); }
 
-std::int32_t drawTexturedRun(TexturedRun& run, RunKind kind, bool blend, bool perspective) {
+std::int32_t drawTexturedRun(const TexturedRun& run, RunKind kind, bool blend, bool perspective) {
   return HWY_DYNAMIC_DISPATCH(DrawTexturedRun)(run, kind, blend, perspective);
 }
 

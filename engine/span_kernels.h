@@ -43,7 +43,7 @@ inline constexpr int kPerspectiveFrac = 16;
 // Draws the run's first pixels, whole SIMD steps (in perspective: the whole
 // run, once it is at least one step long and perspectiveInRange; else none),
 // and returns how many; the caller draws the rest. `blend`: alpha blending.
-std::int32_t drawTexturedRun(TexturedRun& run, RunKind kind, bool blend, bool perspective);
+std::int32_t drawTexturedRun(const TexturedRun& run, RunKind kind, bool blend, bool perspective);
 
 // One span of a flat-shaded perspective triangle, for the kernel that draws
 // many of a triangle's spans in one call: where it starts and the planes
@@ -64,7 +64,7 @@ struct FlatRunSpan {
 // than a SIMD step is a single group on copies. It writes the indices of the
 // spans it leaves to the caller (coordinates that could leave int32) to
 // left[] and returns how many.
-using FlatRunsFn = std::int32_t (*)(TexturedRun& run, const FlatRunSpan* spans, std::int32_t n, std::int32_t* left);
+using FlatRunsFn = std::int32_t (*)(const TexturedRun& run, const FlatRunSpan* spans, std::int32_t n, std::int32_t* left);
 FlatRunsFn flatPerspectiveRunsKernel(RunKind kind, bool blend);
 
 }  // namespace engine
