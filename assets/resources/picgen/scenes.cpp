@@ -129,7 +129,7 @@ Canvas introPicture() {
   constexpr int kHeight = 200;
   constexpr float cx = kWidth / 2.f;
   Canvas c(kWidth, kHeight);
-  c.shade([cx](float x, float y, Rgb) {
+  c.shade([](float x, float y, Rgb) {
     const float d = std::sqrt((x - cx) * (x - cx) + (y - 80) * (y - 80)) / 130;
     return mix(rgb(0x24408E), rgb(0x070B1E), std::min(d, 1.f));
   });
