@@ -301,14 +301,16 @@ HWY_INLINE std::int32_t TexturedRunsPixels(const TexturedRun& p, const FlatRunSp
         i += whole;
         const std::int32_t rest = filled - whole;
         if (i + rest == count) {
+          if (rest > 0) {
+            u = hn::Load(d, ub + whole);
+            v = hn::Load(d, vb + whole);
+          }
           if (rest > 0 && run.dstRoom >= lanes) {
             // With room after the run (the depth rows are as wide as the
             // destination's), the group reads and writes both in place:
             // the lanes past the run get depth 0, which fails the test, so
             // their pixels and depths are written back as read.
             z = hn::IfThenElseZero(hn::FirstN(d, static_cast<std::size_t>(rest)), z);
-            u = hn::Load(d, ub + whole);
-            v = hn::Load(d, vb + whole);
             group(dst + i, depth + i);
           } else if (rest > 0) {
             // At the scissor's right end, on copies whose lanes past the run
@@ -327,8 +329,6 @@ HWY_INLINE std::int32_t TexturedRunsPixels(const TexturedRun& p, const FlatRunSp
             hn::Store(hn::Set(d, UINT32_MAX), d, zCopy);
             for (std::int32_t j = 0; j < rest; ++j) zCopy[j] = depth[i + j];
 #endif
-            u = hn::Load(d, ub + whole);
-            v = hn::Load(d, vb + whole);
             group(dstCopy, zCopy);
 #if HWY_ARCH_X86 && HWY_TARGET <= HWY_AVX2
             hn::BlendedStore(hn::Load(d, zCopy), inSpan, d, depth + i);

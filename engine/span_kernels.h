@@ -47,7 +47,8 @@ std::int32_t drawTexturedRun(const TexturedRun& run, RunKind kind, bool blend, b
 
 // One span of a flat-shaded perspective triangle, for the kernel that draws
 // many of a triangle's spans in one call: where it starts and the planes
-// there (as TexturedRun's).
+// there (as TexturedRun's). The kernels take a single run's place in this
+// form too.
 struct FlatRunSpan {
   std::uint16_t* dst;
   std::uint32_t* depth;
@@ -61,7 +62,8 @@ struct FlatRunSpan {
 // drawTexturedRun draws a perspective run, with `run`'s other fields (the
 // triangle's; its span fields are not read), and finds the triangle's
 // constants once for them all. Spans of any length are taken: one shorter
-// than a SIMD step is a single group on copies. It writes the indices of the
+// than a SIMD step is a single group whose lanes past it fail the depth
+// test. It writes the indices of the
 // spans it leaves to the caller (coordinates that could leave int32) to
 // left[] and returns how many.
 using FlatRunsFn = std::int32_t (*)(const TexturedRun& run, const FlatRunSpan* spans, std::int32_t n, std::int32_t* left);
