@@ -325,9 +325,10 @@ inline void setUpSmoothPlanes(SpanContext& c, std::int64_t area2) {
 // their bounds but none inside the triangle: the planes are set up only once
 // a row has a span. Spans average under two pixels, and up to
 // kSmoothPixelsMax pixels are drawn here one by one, without a call. The
-// short edge changes at row mid. clipX: a row's span may reach past the
+// short edge changes at row mid. kClipX: a row's span may reach past the
 // scissor's columns (else every span lies within them).
-[[gnu::noinline]] void drawSmoothRows(SpanContext& c, std::int64_t area2, bool clipX, const RenderTarget& target,
+template <bool kClipX>
+[[gnu::noinline]] void drawSmoothRows(SpanContext& c, std::int64_t area2, const RenderTarget& target,
                                       EdgeWalk longEdge, EdgeWalk shortEdge, const ScreenVertex* m,
                                       const ScreenVertex* bt, bool midLeft, std::int64_t first, std::int64_t mid,
                                       std::int64_t last) {
@@ -337,39 +338,45 @@ inline void setUpSmoothPlanes(SpanContext& c, std::int64_t area2) {
   std::int64_t leftX = midLeft ? shortEdge.x : longEdge.x, leftStep = midLeft ? shortEdge.step : longEdge.step;
   std::int64_t rightX = midLeft ? longEdge.x : shortEdge.x, rightStep = midLeft ? longEdge.step : shortEdge.step;
   // The edge that turns is started before the walk, so its division's
-  // latency overlaps the top rows instead of holding up the middle one.
+  // latency overlaps the top rows instead of holding up the middle one (at
+  // the first row the caller started it already).
+  const bool turns = mid > first && mid < last;
   EdgeWalk bottom{0, 0};
-  if (mid > first && mid < last) bottom.start(m->x, m->y, bt->x, bt->y, mid);
+  if (turns) bottom.start(m->x, m->y, bt->x, bt->y, mid);
   bool planesReady = false;
-  for (std::int64_t row = first; row < last; ++row) {
-    if (row == mid && row != first) {  // at the first row the caller started it already
-      if (midLeft) {
-        leftX = bottom.x;
-        leftStep = bottom.step;
+  // The top half's rows, then the bottom half's: the turn is between the
+  // two, not a test a row.
+  std::int64_t row = first, end = turns ? mid : last;
+  for (;;) {
+    for (; row < end; ++row) {
+      std::int64_t xs = EdgeWalk::pixelOf(leftX), xe = EdgeWalk::pixelOf(rightX);
+      if constexpr (kClipX) {
+        xs = xs < target.x0 ? target.x0 : xs;
+        xe = xe > target.x1 ? target.x1 : xe;
+      }
+      leftX += leftStep;
+      rightX += rightStep;
+      if (xs >= xe) continue;
+      if (!planesReady) {
+        setUpSmoothPlanes(c, area2);
+        planesReady = true;
+      }
+      auto* dst = reinterpret_cast<std::uint16_t*>(target.pixels + row * target.pitch);
+      std::uint32_t* depth = target.depth->row(static_cast<std::int32_t>(row));
+      if (xe - xs <= kSmoothPixelsMax) {
+        for (std::int64_t px = xs; px < xe; ++px) drawSmoothPixel(c, dst, depth, px, row);
       } else {
-        rightX = bottom.x;
-        rightStep = bottom.step;
+        drawSmoothSpan(c, dst, depth, xs, xe, row);
       }
     }
-    const std::int64_t lx = EdgeWalk::pixelOf(leftX), rx = EdgeWalk::pixelOf(rightX);
-    std::int64_t xs = lx, xe = rx;
-    if (clipX) {
-      xs = lx < target.x0 ? target.x0 : lx;
-      xe = rx > target.x1 ? target.x1 : rx;
-    }
-    leftX += leftStep;
-    rightX += rightStep;
-    if (xs >= xe) continue;
-    if (!planesReady) {
-      setUpSmoothPlanes(c, area2);
-      planesReady = true;
-    }
-    auto* dst = reinterpret_cast<std::uint16_t*>(target.pixels + row * target.pitch);
-    std::uint32_t* depth = target.depth->row(static_cast<std::int32_t>(row));
-    if (xe - xs <= kSmoothPixelsMax) {
-      for (std::int64_t px = xs; px < xe; ++px) drawSmoothPixel(c, dst, depth, px, row);
+    if (end == last) return;
+    end = last;
+    if (midLeft) {
+      leftX = bottom.x;
+      leftStep = bottom.step;
     } else {
-      drawSmoothSpan(c, dst, depth, xs, xe, row);
+      rightX = bottom.x;
+      rightStep = bottom.step;
     }
   }
 }
@@ -587,8 +594,13 @@ class FlatPerspectiveBatch {
   } else {
     shortEdge.start(m->x, m->y, bt->x, bt->y, rows.first);
   }
-  drawSmoothRows(c, rows.area2, rows.clipX, target, longEdge, shortEdge, m, bt, rows.midLeft, rows.first,
-                 rows.rowMid, rows.last);
+  if (rows.clipX) {
+    drawSmoothRows<true>(c, rows.area2, target, longEdge, shortEdge, m, bt, rows.midLeft, rows.first, rows.rowMid,
+                         rows.last);
+  } else {
+    drawSmoothRows<false>(c, rows.area2, target, longEdge, shortEdge, m, bt, rows.midLeft, rows.first, rows.rowMid,
+                          rows.last);
+  }
 }
 
 // Every other kind: flat, textured or blended.
