@@ -3,7 +3,13 @@
 
 On a shared machine a single run moves by several per cent, so builds are
 compared in interleaved rounds: each round runs every build once on the same
-pinned core, and the best and the median of the rounds are printed per scene.
+pinned core (in reverse order every other round, so a slow drift of the
+machine does not favour the build that runs first), and the best and the
+median of the rounds are printed per scene. After the first build, each
+build's ratio to the first within a round is printed too, as the median and
+the range over the rounds: when the machine's speed moves between rounds
+(this shared machine has been seen to halve it for minutes), the ratio of
+runs made seconds apart is steadier than either figure alone.
 
   bench/mesa/interleaved_fps.py [--rounds=N] [--core=K] [--scenes=a,b] [--sizes=WxH,...]
                                 [--min-time=S] BUILD_OR_BINARY...
@@ -35,8 +41,10 @@ def main():
     args = parser.parse_args()
     bins = [binary(b) for b in args.builds]
     fps = collections.defaultdict(list)
-    for _ in range(args.rounds):
-        for b in bins:
+    ratios = collections.defaultdict(list)
+    for r in range(args.rounds):
+        this_round = {}
+        for b in (bins if r % 2 == 0 else bins[::-1]):
             run = subprocess.run(["taskset", "-c", str(args.core), b, "--renderers=quandrix",
                                   "--scenes=" + args.scenes, "--sizes=" + args.sizes,
                                   "--min-time=" + args.min_time], capture_output=True, text=True, check=True)
@@ -44,11 +52,20 @@ def main():
                 field = line.split("\t")
                 if field[0] == "result":
                     fps[(b, field[2] + " " + field[3])].append(float(field[4]))
+                    this_round[(b, field[2] + " " + field[3])] = float(field[4])
+        for (b, case), v in this_round.items():
+            first = this_round.get((bins[0], case))
+            if b != bins[0] and first:
+                ratios[(b, case)].append(v / first)
     for case in sorted({k[1] for k in fps}):
         print(case)
         for b in bins:
             v = fps[(b, case)]
-            print(f"  {b:<60} best {max(v):9.1f}  median {statistics.median(v):9.1f}")
+            line = f"  {b:<60} best {max(v):9.1f}  median {statistics.median(v):9.1f}"
+            q = ratios.get((b, case))
+            if q:
+                line += f"  / first: median {statistics.median(q):.3f} ({min(q):.3f}-{max(q):.3f})"
+            print(line)
 
 
 if __name__ == "__main__":
