@@ -301,18 +301,17 @@ HWY_INLINE std::int32_t TexturedRunsPixels(const TexturedRun& p, const FlatRunSp
         i += whole;
         const std::int32_t rest = filled - whole;
         if (i + rest == count) {
-          if (rest > 0) {
-            u = hn::Load(d, ub + whole);
-            v = hn::Load(d, vb + whole);
-          }
-          if (rest > 0 && run.dstRoom >= lanes) {
+          if (rest == 0) break;
+          u = hn::Load(d, ub + whole);
+          v = hn::Load(d, vb + whole);
+          if (run.dstRoom >= lanes) {
             // With room after the run (the depth rows are as wide as the
             // destination's), the group reads and writes both in place:
             // the lanes past the run get depth 0, which fails the test, so
             // their pixels and depths are written back as read.
             z = hn::IfThenElseZero(hn::FirstN(d, static_cast<std::size_t>(rest)), z);
             group(dst + i, depth + i);
-          } else if (rest > 0) {
+          } else {
             // At the scissor's right end, on copies whose lanes past the run
             // fail the depth test (the largest depth).
             HWY_ALIGN std::uint32_t zCopy[HWY_LANES(std::uint32_t)];
