@@ -63,9 +63,8 @@ struct FlatRunSpan {
 // triangle's; its span fields are not read), and finds the triangle's
 // constants once for them all. Spans of any length are taken: one shorter
 // than a SIMD step is a single group whose lanes past it fail the depth
-// test. It writes the indices of the
-// spans it leaves to the caller (coordinates that could leave int32) to
-// left[] and returns how many.
+// test. It writes the indices of the spans it leaves to the caller
+// (coordinates that could leave int32) to left[] and returns how many.
 using FlatRunsFn = std::int32_t (*)(const TexturedRun& run, const FlatRunSpan* spans, std::int32_t n, std::int32_t* left);
 FlatRunsFn flatPerspectiveRunsKernel(RunKind kind, bool blend);
 

@@ -40,29 +40,32 @@ def main():
     parser.add_argument("builds", nargs="+")
     args = parser.parse_args()
     bins = [binary(b) for b in args.builds]
+    # Keyed by the build's place in the list, not its path, so the same
+    # binary given twice (an A/A run, to see the spread) keeps two series.
     fps = collections.defaultdict(list)
     ratios = collections.defaultdict(list)
+    order = list(range(len(bins)))
     for r in range(args.rounds):
         this_round = {}
-        for b in (bins if r % 2 == 0 else bins[::-1]):
-            run = subprocess.run(["taskset", "-c", str(args.core), b, "--renderers=quandrix",
+        for k in (order if r % 2 == 0 else order[::-1]):
+            run = subprocess.run(["taskset", "-c", str(args.core), bins[k], "--renderers=quandrix",
                                   "--scenes=" + args.scenes, "--sizes=" + args.sizes,
                                   "--min-time=" + args.min_time], capture_output=True, text=True, check=True)
             for line in run.stdout.splitlines():
                 field = line.split("\t")
                 if field[0] == "result":
-                    fps[(b, field[2] + " " + field[3])].append(float(field[4]))
-                    this_round[(b, field[2] + " " + field[3])] = float(field[4])
-        for (b, case), v in this_round.items():
-            first = this_round.get((bins[0], case))
-            if b != bins[0] and first:
-                ratios[(b, case)].append(v / first)
-    for case in sorted({k[1] for k in fps}):
+                    fps[(k, field[2] + " " + field[3])].append(float(field[4]))
+                    this_round[(k, field[2] + " " + field[3])] = float(field[4])
+        for (k, case), v in this_round.items():
+            first = this_round.get((0, case))
+            if k != 0 and first:
+                ratios[(k, case)].append(v / first)
+    for case in sorted({key[1] for key in fps}):
         print(case)
-        for b in bins:
-            v = fps[(b, case)]
+        for k, b in enumerate(bins):
+            v = fps[(k, case)]
             line = f"  {b:<60} best {max(v):9.1f}  median {statistics.median(v):9.1f}"
-            q = ratios.get((b, case))
+            q = ratios.get((k, case))
             if q:
                 line += f"  / first: median {statistics.median(q):.3f} ({min(q):.3f}-{max(q):.3f})"
             print(line)
