@@ -441,6 +441,12 @@ class FlatPerspectiveBatch {
     const FrameTriangle& tri = *c.tri;
     kernel_ = flatPerspectiveRunsKernel(kind, tri.blend);
     const TextureSampler::RepeatImage img = TextureSampler(tri.texture).repeatImage();
+    texels_ = img.rgb;
+    if (kind == RunKind::kModulate && !tri.blend) {
+      modulated_ = img.modulated;
+      modulatedKernel_ = modulatedFlatPerspectiveRunsKernel();
+      colour_ = std::uint32_t{tri.flat[0]} << 16 | std::uint32_t{tri.flat[1]} << 8 | tri.flat[2];
+    }
     run_.texels = img.rgb; run_.maskS = img.maskS; run_.maskT = img.maskT;
     run_.widthShift = img.widthShift;
     run_.r = std::uint32_t{tri.flat[0]} << kFrac; run_.g = std::uint32_t{tri.flat[1]} << kFrac;
@@ -465,6 +471,7 @@ class FlatPerspectiveBatch {
     span.w = c_.w.at(dx, dy);
     span.wn = c_.wn.at(dx, dy); span.uz = c_.uz.at(dx, dy); span.vz = c_.vz.at(dx, dy);
     span.dstRoom = clipX1_ - pxEnd;
+    pixels_ += span.count;
     where_[count_] = Where{px, row};
     if (++count_ == kSpans) flush();
   }
@@ -472,7 +479,12 @@ class FlatPerspectiveBatch {
   void flush() {
     if (count_ == 0) return;
     std::int32_t left[kSpans];
-    const std::int32_t n = kernel_(run_, spans_, count_, left);
+    // Opaque modulated spans draw from the texture's table for their
+    // colour when it has one (or fills one now).
+    const std::uint32_t* table = modulated_ != nullptr ? modulated_->forColour(texels_, colour_, pixels_) : nullptr;
+    pixels_ = 0;
+    run_.texels = table != nullptr ? table : texels_;
+    const std::int32_t n = (table != nullptr ? modulatedKernel_ : kernel_)(run_, spans_, count_, left);
     for (std::int32_t i = 0; i < n; ++i) {
       const FlatRunSpan& span = spans_[left[i]];
       const Where& w = where_[left[i]];
@@ -508,6 +520,11 @@ class FlatPerspectiveBatch {
   std::int64_t clipX1_;  // the scissor's right end
   FlatRunsFn kernel_;
   TexturedRun run_;  // the triangle's fields
+  const std::uint32_t* texels_;  // the texture's own
+  ModulatedTexels* modulated_ = nullptr;  // its table, for opaque modulated spans
+  FlatRunsFn modulatedKernel_ = nullptr;  // the kernel that draws from it
+  std::uint32_t colour_ = 0;  // the flat colour, 0x00RRGGBB
+  std::int64_t pixels_ = 0;  // in the spans not yet drawn
   std::int32_t count_ = 0;
   FlatRunSpan spans_[kSpans];
   Where where_[kSpans];

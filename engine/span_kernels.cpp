@@ -93,6 +93,21 @@ HWY_INLINE hn::Vec<D> pack565(D d, hn::Vec<D> r, hn::Vec<D> g, hn::Vec<D> b) {
                 hn::ShiftRight<3>(b));
 }
 
+// A texel channel x times a colour byte c given as 257 c, plus the rounding:
+// (x (257 c) + 257 * 128) >> 16 equals mulByte's two roundings of x c / 255.
+template <class D>
+HWY_INLINE hn::Vec<D> modulatedSum(D d, hn::Vec<D> x, hn::Vec<D> c257) {
+  return hn::Add(hn::Mul(x, c257), hn::Set(d, 257u * 128u));
+}
+
+// RGB565 cut straight from three modulatedSums.
+template <class D>
+HWY_INLINE hn::Vec<D> pack565FromSums(D d, hn::Vec<D> sumR, hn::Vec<D> sumG, hn::Vec<D> sumB) {
+  return hn::Or(hn::Or(hn::And(hn::ShiftRight<8>(sumR), hn::Set(d, 0xF800u)),
+                       hn::And(hn::ShiftRight<13>(sumG), hn::Set(d, 0x7E0u))),
+                hn::ShiftRight<19>(sumB));
+}
+
 // kFlat: the colours do not step (flat shading), so their bytes are found
 // once for the run. kInRange: the stepped colours stay within 0..255 along
 // the run (the caller found them so at both ends), so no lane clamps.
@@ -101,7 +116,10 @@ HWY_INLINE hn::Vec<D> pack565(D d, hn::Vec<D> r, hn::Vec<D> g, hn::Vec<D> b) {
 // drew. Else (kFlat and kPersp) draws spans[0..n-1], each as the run p with
 // the span's fields, and returns how many it left (their indices in left);
 // the triangle's constants are found once for all of them.
-template <bool kBlend, bool kReplace, bool kAffine, bool kPersp, bool kFlat, bool kInRange>
+//
+// kModulated (kFlat, opaque, modulated): p.texels is a ModulatedTexels
+// table, whose entries are the pixels.
+template <bool kBlend, bool kReplace, bool kAffine, bool kPersp, bool kFlat, bool kInRange, bool kModulated = false>
 HWY_INLINE std::int32_t TexturedRunsPixels(const TexturedRun& p, const FlatRunSpan* spans, std::int32_t n,
                                            std::int32_t* left) {
   const hn::ScalableTag<std::uint32_t> d;
@@ -145,7 +163,6 @@ HWY_INLINE std::int32_t TexturedRunsPixels(const TexturedRun& p, const FlatRunSp
   auto div255 = [&](V x) { return hn::ShiftRight<23>(hn::Mul(x, hn::Set(d, 0x8081u))); };
   const V flatA = toByte(d, a);
   const V flatR257 = toByte257(d, r), flatG257 = toByte257(d, g), flatB257 = toByte257(d, b);
-  const V bias257 = hn::Set(d, 257u * 128u);
   // The run's fields in locals: the vector stores may alias any memory, so
   // fields read through p or a span would be loaded again after each.
   const std::uint32_t* const texels = p.texels;
@@ -169,25 +186,24 @@ HWY_INLINE std::int32_t TexturedRunsPixels(const TexturedRun& p, const FlatRunSp
       V outG = hn::And(hn::ShiftRight<8>(t), byte);
       V outB = hn::And(t, byte);
       V pixel;
-      if constexpr ((kFlat || kInRange) && !kReplace) {
-        // x c modulated as (x (257 c) + 257 * 128) >> 16, which equals
-        // mulByte's two roundings; opaque, the 565 fields are cut from the
-        // sums directly.
+      if constexpr (kModulated) {
+        static_assert(kFlat && !kBlend && !kReplace);
+        pixel = t;
+      } else if constexpr ((kFlat || kInRange) && !kReplace) {
+        // Opaque, the 565 fields are cut from the sums directly.
         const V k257 = hn::Set(d, 257u);
         const V r257 = kFlat ? flatR257 : hn::Mul(hn::ShiftRight<16>(r), k257);
         const V g257 = kFlat ? flatG257 : hn::Mul(hn::ShiftRight<16>(g), k257);
         const V b257 = kFlat ? flatB257 : hn::Mul(hn::ShiftRight<16>(b), k257);
-        const V sumR = hn::Add(hn::Mul(outR, r257), bias257);
-        const V sumG = hn::Add(hn::Mul(outG, g257), bias257);
-        const V sumB = hn::Add(hn::Mul(outB, b257), bias257);
+        const V sumR = modulatedSum(d, outR, r257);
+        const V sumG = modulatedSum(d, outG, g257);
+        const V sumB = modulatedSum(d, outB, b257);
         if constexpr (kBlend) {
           outR = hn::ShiftRight<16>(sumR);
           outG = hn::ShiftRight<16>(sumG);
           outB = hn::ShiftRight<16>(sumB);
         } else {
-          pixel = hn::Or(hn::Or(hn::And(hn::ShiftRight<8>(sumR), hn::Set(d, 0xF800u)),
-                                hn::And(hn::ShiftRight<13>(sumG), hn::Set(d, 0x7E0u))),
-                         hn::ShiftRight<19>(sumB));
+          pixel = pack565FromSums(d, sumR, sumG, sumB);
         }
       } else if constexpr (!kReplace) {
         outR = mulByte(outR, toByte(d, r));
@@ -367,9 +383,9 @@ std::int32_t TexturedRunPixels(const TexturedRun& p) {
   return TexturedRunsPixels<kBlend, kReplace, kAffine, kPersp, kFlat, kInRange>(p, nullptr, 1, nullptr);
 }
 
-template <bool kBlend, bool kReplace>
+template <bool kBlend, bool kReplace, bool kModulated = false>
 std::int32_t FlatPerspectiveRunsPixels(const TexturedRun& p, const FlatRunSpan* spans, std::int32_t n, std::int32_t* left) {
-  return TexturedRunsPixels<kBlend, kReplace, false, true, true, false>(p, spans, n, left);
+  return TexturedRunsPixels<kBlend, kReplace, false, true, true, false, kModulated>(p, spans, n, left);
 }
 
 using TexturedRunFn = std::int32_t (*)(const TexturedRun&);
@@ -389,6 +405,32 @@ constexpr FlatRunsFn kFlatPerspectiveRunsFns[4] = {
 
 FlatRunsFn FlatPerspectiveRunsKernel(RunKind kind, bool blend) {
   return kFlatPerspectiveRunsFns[flatKernelIndex(kind, blend)];
+}
+
+FlatRunsFn ModulatedFlatPerspectiveRunsKernel() { return FlatPerspectiveRunsPixels<false, false, true>; }
+
+// Each texel as the opaque flat modulated runs draw it (the same sums).
+void ModulateTexels565(const std::uint32_t* rgb, std::size_t n, std::uint32_t colour, std::uint32_t* out) {
+  const hn::ScalableTag<std::uint32_t> d;
+  using V = hn::Vec<decltype(d)>;
+  const std::size_t lanes = hn::Lanes(d);
+  const V byte = hn::Set(d, 255u);
+  const V r257 = hn::Set(d, ((colour >> 16) & 255u) * 257u);
+  const V g257 = hn::Set(d, ((colour >> 8) & 255u) * 257u);
+  const V b257 = hn::Set(d, (colour & 255u) * 257u);
+  auto modulate = [&](V t) HWY_ATTR {
+    return pack565FromSums(d, modulatedSum(d, hn::ShiftRight<16>(t), r257),
+                           modulatedSum(d, hn::And(hn::ShiftRight<8>(t), byte), g257),
+                           modulatedSum(d, hn::And(t, byte), b257));
+  };
+  std::size_t i = 0;
+  for (; i + lanes <= n; i += lanes) hn::StoreU(modulate(hn::LoadU(d, rgb + i)), d, out + i);
+  if (i < n) {  // fewer texels than lanes left: through a copy
+    HWY_ALIGN std::uint32_t rest[HWY_LANES(std::uint32_t)] = {};
+    for (std::size_t j = i; j < n; ++j) rest[j - i] = rgb[j];
+    hn::Store(modulate(hn::Load(d, rest)), d, rest);
+    for (std::size_t j = i; j < n; ++j) out[j] = rest[j - i];
+  }
 }
 
 inline TexturedRunFn flatPerspectiveFn(RunKind kind, bool blend) {
@@ -460,9 +502,17 @@ namespace engine {
 HWY_EXPORT(DrawTexturedRun);
 HWY_EXPORT(DrawSmoothRun);
 HWY_EXPORT(FlatPerspectiveRunsKernel);
+HWY_EXPORT(ModulatedFlatPerspectiveRunsKernel);
+HWY_EXPORT(ModulateTexels565);
 
 FlatRunsFn flatPerspectiveRunsKernel(RunKind kind, bool blend) {
   return HWY_DYNAMIC_DISPATCH(FlatPerspectiveRunsKernel)(kind, blend);
+}
+
+FlatRunsFn modulatedFlatPerspectiveRunsKernel() { return HWY_DYNAMIC_DISPATCH(ModulatedFlatPerspectiveRunsKernel)(); }
+
+void modulateTexels565(const std::uint32_t* rgb, std::size_t n, std::uint32_t colour, std::uint32_t* out) {
+  HWY_DYNAMIC_DISPATCH(ModulateTexels565)(rgb, n, colour, out);
 }
 
 std::int32_t drawSmoothRun(const SmoothRun& run) { return HWY_DYNAMIC_DISPATCH(DrawSmoothRun)(run); }

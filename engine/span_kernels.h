@@ -3,6 +3,7 @@
 // for the processor. Each gives the same pixels as the scalar span loop.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 namespace engine {
@@ -67,6 +68,16 @@ struct FlatRunSpan {
 // (coordinates that could leave int32) to left[] and returns how many.
 using FlatRunsFn = std::int32_t (*)(const TexturedRun& run, const FlatRunSpan* spans, std::int32_t n, std::int32_t* left);
 FlatRunsFn flatPerspectiveRunsKernel(RunKind kind, bool blend);
+
+// The kernel for opaque, modulated flat perspective spans drawn from a
+// ModulatedTexels table (run.texels): as flatPerspectiveRunsKernel(
+// RunKind::kModulate, false) draws them from the texture.
+FlatRunsFn modulatedFlatPerspectiveRunsKernel();
+
+// out[0..n-1]: the texels rgb[0..n-1] (0x00RRGGBB) modulated by the flat
+// colour (0x00RRGGBB) and packed to RGB565, each the pixel the flat kernels
+// draw for that texel and colour.
+void modulateTexels565(const std::uint32_t* rgb, std::size_t n, std::uint32_t colour, std::uint32_t* out);
 
 }  // namespace engine
 

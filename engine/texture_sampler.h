@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "modulated_texels.h"
 #include "texture.h"
 
 namespace engine {
@@ -20,6 +21,10 @@ struct TextureImage::Texels {
   // size - 1 for a power-of-two side (wrapping by masking), else 0.
   std::int32_t maskS = 0;
   std::int32_t maskT = 0;
+  // rgb modulated by one flat colour, for the flat perspective kernel: a
+  // cache the renderer fills while it draws, so it is written through the
+  // const texture the frame refers to.
+  mutable ModulatedTexels modulated;
 };
 
 class TextureSampler {
@@ -44,9 +49,10 @@ class TextureSampler {
   struct RepeatImage {
     const std::uint32_t* rgb;
     std::int32_t maskS, maskT, widthShift;  // width = 1 << widthShift
+    ModulatedTexels* modulated;             // rgb's cache by flat colour
   };
   RepeatImage repeatImage() const {
-    return {t_->rgb, t_->maskS, t_->maskT, __builtin_ctz(static_cast<std::uint32_t>(t_->width))};
+    return {t_->rgb, t_->maskS, t_->maskT, __builtin_ctz(static_cast<std::uint32_t>(t_->width)), &t_->modulated};
   }
   [[gnu::always_inline]] std::uint32_t repeatRgb(std::int32_t u, std::int32_t v) const {
     return t_->rgb[((v >> 16) & t_->maskT) * t_->width + ((u >> 16) & t_->maskS)];

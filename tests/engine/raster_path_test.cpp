@@ -447,6 +447,13 @@ std::vector<EngineCase> engineCases() {
       }
     }
   }
+  // One flat colour over a receding quad: the flat perspective kernel draws
+  // from the texture's table of modulated texels, also one with fewer texels
+  // than a SIMD step.
+  for (int size : {2, 4, 16}) {
+    add("WrapQuadFlatTexturePerspectiveTexture" + std::to_string(size),
+        {"", FLAT_TEXTURE_SHADING, true, false, WRAP_REPEAT, size, seed++, EngineCase::kWrapQuad});
+  }
   add("TinyOnGridSmooth", {"", SMOOTH_SHADING, false, false, WRAP_REPEAT, 16, seed++, EngineCase::kTinyOnGrid});
   add("TinyOnGridFlat", {"", FLAT_SHADING, false, false, WRAP_REPEAT, 16, seed++, EngineCase::kTinyOnGrid});
   add("TinyOnGridSmoothTexturePerspective", {"", SMOOTH_TEXTURE_SHADING, true, false, WRAP_REPEAT, 16, seed++, EngineCase::kTinyOnGrid});
