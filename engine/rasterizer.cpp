@@ -444,7 +444,6 @@ class FlatPerspectiveBatch {
     texels_ = img.rgb;
     if (kind == RunKind::kModulate && !tri.blend) {
       modulated_ = img.modulated;
-      modulatedKernel_ = modulatedFlatPerspectiveRunsKernel();
       colour_ = std::uint32_t{tri.flat[0]} << 16 | std::uint32_t{tri.flat[1]} << 8 | tri.flat[2];
     }
     run_.texels = img.rgb; run_.maskS = img.maskS; run_.maskT = img.maskT;
@@ -484,6 +483,7 @@ class FlatPerspectiveBatch {
     const std::uint32_t* table = modulated_ != nullptr ? modulated_->forColour(texels_, colour_, pixels_) : nullptr;
     pixels_ = 0;
     run_.texels = table != nullptr ? table : texels_;
+    if (table != nullptr && modulatedKernel_ == nullptr) modulatedKernel_ = modulatedFlatPerspectiveRunsKernel();
     const std::int32_t n = (table != nullptr ? modulatedKernel_ : kernel_)(run_, spans_, count_, left);
     for (std::int32_t i = 0; i < n; ++i) {
       const FlatRunSpan& span = spans_[left[i]];
@@ -522,7 +522,7 @@ class FlatPerspectiveBatch {
   TexturedRun run_;  // the triangle's fields
   const std::uint32_t* texels_;  // the texture's own
   ModulatedTexels* modulated_ = nullptr;  // its table, for opaque modulated spans
-  FlatRunsFn modulatedKernel_ = nullptr;  // the kernel that draws from it
+  FlatRunsFn modulatedKernel_ = nullptr;  // the kernel that draws from it, found at its first use
   std::uint32_t colour_ = 0;  // the flat colour, 0x00RRGGBB
   std::int64_t pixels_ = 0;  // in the spans not yet drawn
   std::int32_t count_ = 0;

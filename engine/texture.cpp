@@ -99,7 +99,7 @@ int TextureImage::set(const Texture& texture) {
   }
   t->border565 = to565(t->borderRgb);
   // The flat perspective kernel's table, for the textures it draws.
-  if (t->wrapS == WRAP_REPEAT && t->wrapT == WRAP_REPEAT && t->maskS != 0 && t->maskT != 0) t->modulated.reserve(n);
+  if (t->repeatsByMask()) t->modulated.reserve(n);
   // Take the new reference first: the new image may be the one held now.
   IBITMAP_AddRef(texture.image);
   clear();

@@ -25,6 +25,12 @@ struct TextureImage::Texels {
   // cache the renderer fills while it draws, so it is written through the
   // const texture the frame refers to.
   mutable ModulatedTexels modulated;
+
+  // Both sides powers of two and both wrap modes WRAP_REPEAT: sampled with
+  // masks alone.
+  bool repeatsByMask() const {
+    return wrapS == WRAP_REPEAT && wrapT == WRAP_REPEAT && maskS != 0 && maskT != 0;
+  }
 };
 
 class TextureSampler {
@@ -41,10 +47,7 @@ class TextureSampler {
   }
   // Both sides powers of two and both wrap modes WRAP_REPEAT: the common
   // case, sampled with masks alone (repeatRgb, repeatRgb565).
-  bool repeatsByMask() const {
-    return t_ != nullptr && t_->wrapS == WRAP_REPEAT && t_->wrapT == WRAP_REPEAT && t_->maskS != 0 &&
-           t_->maskT != 0;
-  }
+  bool repeatsByMask() const { return t_ != nullptr && t_->repeatsByMask(); }
   // What a kernel needs to sample a repeatsByMask() image itself.
   struct RepeatImage {
     const std::uint32_t* rgb;
