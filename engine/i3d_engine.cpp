@@ -594,12 +594,16 @@ int I3DEngine::drawModel(const ModelView& model) {
     lighting_.keyDirections(inputs.diffuse, inputs.half);
     keyed = lightKeyRun(inputs, model.normals, d.vertexCount, reinterpret_cast<std::uint32_t*>(lightKeys_.data()));
   }
+  // The projection's divisions leave this loop room for the specular
+  // table's loads: each key's n . h becomes its vertex's lightPacked() word
+  // here, so that the face loop reads no table but the group's diffuse one.
   for (std::uint32_t i = 0; i < d.vertexCount; ++i) {
     clip_.prepare(prepared[i].x, prepared[i].y, prepared[i].z, &prepared[i]);
     if (i >= keyed) {
       std::int32_t n[3];
       lightKeys_[i] = lighting_.key(normalTransform.apply(model.normals[i], n) ? n : nullptr);
     }
+    lightKeys_[i].ks = lighting_.lightPacked(lightKeys_[i].ks);
   }
   // Faces of closed parts, once examined, are stored from what the
   // examination found; the rest are tested here.
@@ -665,7 +669,8 @@ int I3DEngine::drawModel(const ModelView& model) {
           const std::uint32_t i = vi[k];
           LitColour& lit = litColour[i];
           if (lit.stamp != stamp) {
-            const std::uint32_t bytes = LightingStage::rgbaBytes(lighting_.shadePacked(diffuse, lightKeys[i]), alphaByte);
+            const std::uint32_t shaded = LightingStage::shadeLit(diffuse, lightKeys[i].kd256, lightKeys[i].ks);
+            const std::uint32_t bytes = LightingStage::rgbaBytes(shaded, alphaByte);
             std::memcpy(lit.rgba, &bytes, 4);
             lit.stamp = stamp;
           }

@@ -91,7 +91,9 @@ class I3DEngine {
   LightingStage lighting_;
   SubmittedLists submittedLists_;  // which vertices each submitted list uses
   std::vector<PreparedVertex> prepared_;  // grows only, never per frame once warm
-  std::vector<LightingStage::LightKey> lightKeys_;  // a model vertex's light
+  // A model vertex's light key; once the draw has projected the vertex, its
+  // ks holds the lightPacked() word instead of n . h.
+  std::vector<LightingStage::LightKey> lightKeys_;
   // A culled list's positions for its winding (CoarsePoints).
   std::vector<std::int32_t> coarseX_, coarseY_, coarseZ_;
   std::vector<std::uint64_t> centreKeys_;  // a list vertex's vertexCentreKey

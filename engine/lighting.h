@@ -65,9 +65,19 @@ class LightingStage {
   // The diffuse table for base (kept while base and the light colour stay).
   const std::uint32_t* diffuseTable(const Color& base);
   std::uint32_t shadePacked(const std::uint32_t* diffuse, LightKey k) const {
-    std::uint32_t s = specularPacked_[k.ks];
-    if (s == kUnsetPacked) s = specularPacked_[k.ks] = computeSpecularPacked(k.ks);
-    return diffuse[k.kd256] + s + emissivePacked_;
+    return shadeLit(diffuse, k.kd256, lightPacked(k.ks));
+  }
+  // shadePacked() in two steps, for a vertex lit once and then coloured on
+  // each group's base: lightPacked() is the part that does not depend on
+  // the base (the specular word for n . h = ks, with the emissive value),
+  // shadeLit() adds the base's diffuse part to it.
+  std::uint32_t lightPacked(std::uint32_t ks) const {
+    std::uint32_t s = specularPacked_[ks];
+    if (s == kUnsetPacked) s = specularPacked_[ks] = computeSpecularPacked(ks);
+    return s + emissivePacked_;
+  }
+  static std::uint32_t shadeLit(const std::uint32_t* diffuse, std::uint32_t kd256, std::uint32_t light) {
+    return diffuse[kd256] + light;
   }
   // shadePacked()'s tables for lanes (the specular one filled as used).
   const std::uint32_t* specularTable() const { return specularPacked_; }
