@@ -13,6 +13,7 @@
 #define HWY_TARGET_INCLUDE "span_kernels.cpp"
 #include "hwy/foreach_target.h"  // IWYU pragma: keep
 #include "hwy/highway.h"
+#include "lane_loads-inl.h"
 
 HWY_BEFORE_NAMESPACE();
 namespace engine {
@@ -108,38 +109,6 @@ HWY_INLINE hn::Vec<D> pack565FromSums(D d, hn::Vec<D> sumR, hn::Vec<D> sumG, hn:
                 hn::ShiftRight<19>(sumB));
 }
 
-// The texels at index, one 32-bit word a lane. On AVX2 as eight loads
-// from indices moved out in pairs: on this machine's Zen 3 the gather
-// instruction is the slower of the two (docs/engine.md has the figures).
-// Other targets gather.
-template <class D>
-HWY_INLINE hn::Vec<D> texelsAt(D d, const std::uint32_t* texels, hn::Vec<D> index) {
-#if HWY_TARGET == HWY_AVX2
-  (void)d;
-  const __m128i i0 = _mm256_castsi256_si128(index.raw), i1 = _mm256_extracti128_si256(index.raw, 1);
-  const std::uint64_t pairs[4] = {static_cast<std::uint64_t>(_mm_cvtsi128_si64(i0)),
-                                  static_cast<std::uint64_t>(_mm_extract_epi64(i0, 1)),
-                                  static_cast<std::uint64_t>(_mm_cvtsi128_si64(i1)),
-                                  static_cast<std::uint64_t>(_mm_extract_epi64(i1, 1))};
-  auto at = [texels, &pairs](int k) {
-    const std::uint64_t pair = pairs[k >> 1];
-    return static_cast<int>(texels[(k & 1) ? pair >> 32 : static_cast<std::uint32_t>(pair)]);
-  };
-  __m128i lo = _mm_cvtsi32_si128(at(0));
-  lo = _mm_insert_epi32(lo, at(1), 1);
-  lo = _mm_insert_epi32(lo, at(2), 2);
-  lo = _mm_insert_epi32(lo, at(3), 3);
-  __m128i hi = _mm_cvtsi32_si128(at(4));
-  hi = _mm_insert_epi32(hi, at(5), 1);
-  hi = _mm_insert_epi32(hi, at(6), 2);
-  hi = _mm_insert_epi32(hi, at(7), 3);
-  return hn::Vec<D>{_mm256_inserti128_si256(_mm256_castsi128_si256(lo), hi, 1)};
-#else
-  const hn::RebindToSigned<D> di;
-  return hn::GatherIndex(d, texels, hn::BitCast(di, index));
-#endif
-}
-
 // kFlat: the colours do not step (flat shading), so their bytes are found
 // once for the run. kInRange: the stepped colours stay within 0..255 along
 // the run (the caller found them so at both ends), so no lane clamps.
@@ -213,7 +182,7 @@ HWY_INLINE std::int32_t TexturedRunsPixels(const TexturedRun& p, const FlatRunSp
       const V tu = hn::And(hn::ShiftRight<16>(u), maskS);
       const V tv = hn::And(hn::ShiftRight<16>(v), maskT);
       const V index = hn::Add(hn::ShiftLeftSame(tv, widthShift), tu);
-      const V t = texelsAt(d, texels, index);
+      const V t = LoadLanesAt(d, texels, hn::BitCast(di, index));
       V outR = hn::ShiftRight<16>(t);  // the texels' top byte is zero
       V outG = hn::And(hn::ShiftRight<8>(t), byte);
       V outB = hn::And(t, byte);
