@@ -336,16 +336,12 @@ int I3DEngine::lightVertices(Vertex* vertices, const std::uint16_t* indices, std
 }
 
 bool I3DEngine::prepareScratch(std::size_t vertices) {
-  if (prepared_.size() >= vertices && lightKeys_.size() >= vertices && coarseX_.size() >= vertices &&
+  if (prepared_.size() >= vertices && lightKeys_.size() >= vertices && coarse_.size() >= vertices &&
       centreKeys_.size() >= vertices) {
     return true;
   }
   try {
-    if (coarseX_.size() < vertices) {
-      coarseX_.resize(vertices);
-      coarseY_.resize(vertices);
-      coarseZ_.resize(vertices);
-    }
+    if (coarse_.size() < vertices) coarse_.resize(vertices);
     if (centreKeys_.size() < vertices) centreKeys_.resize(vertices);
     if (prepared_.size() < vertices) prepared_.resize(vertices);
     if (lightKeys_.size() < vertices) lightKeys_.resize(vertices);
@@ -404,9 +400,7 @@ int I3DEngine::draw(const Vertex* vertices, const std::uint16_t* indices,
     clip_.prepare(v.x, v.y, v.z, &prepared_[i]);
     centreKeys_[i] = vertexCentreKey(prepared_[i], i);
     if (cull) {
-      coarseX_[i] = coarseCoordinate(v.x);
-      coarseY_[i] = coarseCoordinate(v.y);
-      coarseZ_[i] = coarseCoordinate(v.z);
+      coarse_[i] = CoarsePoint{coarseCoordinate(v.x), coarseCoordinate(v.y), coarseCoordinate(v.z), 0};
     }
   }
   TriangleStyle style = meshStyle();
@@ -414,7 +408,7 @@ int I3DEngine::draw(const Vertex* vertices, const std::uint16_t* indices,
   if (cull) {
     const SubmittedList* known = submittedLists_.find(indices, primType);
     const bool closed = known != nullptr && known->closed && known->matches(indices, triangleCount);
-    const CoarsePoints q{coarseX_.data(), coarseY_.data(), coarseZ_.data()};
+    const CoarsePoints q{coarse_.data()};
     style.clockwiseFront = (closed ? closedListOrientation(primType, indices, triangleCount, q)
                                    : coarseListOrientation(primType, indices, triangleCount, q)) < 0;
   }

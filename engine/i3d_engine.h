@@ -95,7 +95,7 @@ class I3DEngine {
   // ks holds the lightPacked() word instead of n . h.
   std::vector<LightingStage::LightKey> lightKeys_;
   // A culled list's positions for its winding (CoarsePoints).
-  std::vector<std::int32_t> coarseX_, coarseY_, coarseZ_;
+  std::vector<CoarsePoint> coarse_;
   std::vector<std::uint64_t> centreKeys_;  // a list vertex's vertexCentreKey
   // A model vertex's lit colour for the group being drawn (stamp = group),
   // the stamp beside the colour so a corner reads one record.

@@ -1,9 +1,9 @@
-// 32-bit words loaded into SIMD lanes from a table by index (the span
-// kernels' texels); built once per Highway target, like the kernels. On
-// AVX2 the words are single loads from indices moved out in pairs: on this
-// machine's Zen 3 that is faster than the gather instruction (docs/engine.md
-// has the figures, and why the vertex kernels still gather). Every other
-// target gathers.
+// 32-bit words loaded into SIMD lanes by index: from a table (the span
+// kernels' texels) and from 16-byte records (the closed winding's points);
+// built once per Highway target, like the kernels. On AVX2 the indices
+// leave the vector in pairs and each word or record is a load of its own:
+// on this machine's Zen 3 that is faster than the gather instruction
+// (docs/engine.md has the figures). Every other target gathers.
 
 // Per-target include guard, as Highway's own headers do it.
 #if defined(QUANDRIX_ENGINE_LANE_LOADS_INL_H_) == defined(HWY_TARGET_TOGGLE)
@@ -13,6 +13,7 @@
 #define QUANDRIX_ENGINE_LANE_LOADS_INL_H_
 #endif
 
+#include <cstddef>
 #include <cstdint>
 
 #include "hwy/highway.h"
@@ -50,6 +51,40 @@ HWY_INLINE hwy::HWY_NAMESPACE::Vec<D> LoadLanesAt(D d, const T* table,
   return hwy::HWY_NAMESPACE::Vec<D>{_mm256_inserti128_si256(_mm256_castsi128_si256(lo), hi, 1)};
 #else
   return hwy::HWY_NAMESPACE::GatherIndex(d, table, index);
+#endif
+}
+
+// The first three words of the 16-byte records at index (x, y and z of
+// CoarsePoints) in three vectors. On AVX2 each record is one 16-byte load,
+// transposed in registers; other targets gather every word.
+template <class D, class V = hwy::HWY_NAMESPACE::Vec<D>>
+HWY_INLINE void LoadRecordsAt(D d, const std::int32_t* records, V index, V& x, V& y, V& z) {
+  static_assert(sizeof(hwy::HWY_NAMESPACE::TFromD<D>) == 4 && hwy::IsSigned<hwy::HWY_NAMESPACE::TFromD<D>>());
+#if HWY_TARGET == HWY_AVX2
+  (void)d;
+  const __m128i i0 = _mm256_castsi256_si128(index.raw), i1 = _mm256_extracti128_si256(index.raw, 1);
+  const std::uint64_t pairs[4] = {static_cast<std::uint64_t>(_mm_cvtsi128_si64(i0)),
+                                  static_cast<std::uint64_t>(_mm_extract_epi64(i0, 1)),
+                                  static_cast<std::uint64_t>(_mm_cvtsi128_si64(i1)),
+                                  static_cast<std::uint64_t>(_mm_extract_epi64(i1, 1))};
+  auto at = [records, &pairs](int k) {
+    const std::uint64_t pair = pairs[k >> 1];
+    const std::uint32_t i = (k & 1) ? static_cast<std::uint32_t>(pair >> 32) : static_cast<std::uint32_t>(pair);
+    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(records + 4 * std::size_t{i}));
+  };
+  // Records k and k + 4 share a register, one a half.
+  auto both = [&at](int k) { return _mm256_inserti128_si256(_mm256_castsi128_si256(at(k)), at(k + 4), 1); };
+  const __m256i a = both(0), b = both(1), c = both(2), e = both(3);
+  const __m256i ab = _mm256_unpacklo_epi32(a, b), ce = _mm256_unpacklo_epi32(c, e);  // x x y y per half
+  const __m256i abHigh = _mm256_unpackhi_epi32(a, b), ceHigh = _mm256_unpackhi_epi32(c, e);  // z z
+  x = V{_mm256_unpacklo_epi64(ab, ce)};
+  y = V{_mm256_unpackhi_epi64(ab, ce)};
+  z = V{_mm256_unpacklo_epi64(abHigh, ceHigh)};
+#else
+  const V words = hwy::HWY_NAMESPACE::ShiftLeft<2>(index);
+  x = hwy::HWY_NAMESPACE::GatherIndex(d, records, words);
+  y = hwy::HWY_NAMESPACE::GatherIndex(d, records + 1, words);
+  z = hwy::HWY_NAMESPACE::GatherIndex(d, records + 2, words);
 #endif
 }
 

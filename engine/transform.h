@@ -223,13 +223,14 @@ int listOrientation(std::int32_t primType, const std::uint16_t* indices, std::ui
   return volumeSign(det, sum, area, triangleCount);
 }
 
-// Positions in 1/16 units (16.16 >> 12), as listOrientation works with
-// them, one array per axis: the winding passes index each by the corner
-// without scaling a record's stride.
+// A position in 1/16 units (16.16 >> 12), as listOrientation works with
+// it, and a spare word: 16 bytes, so that the winding's lanes read a corner
+// with one load.
+struct CoarsePoint {
+  std::int32_t x, y, z, spare;
+};
 struct CoarsePoints {
-  const std::int32_t* x;
-  const std::int32_t* y;
-  const std::int32_t* z;
+  const CoarsePoint* p;
 };
 
 inline std::int32_t coarseCoordinate(std::int32_t c) { return c >> 12; }
@@ -256,9 +257,9 @@ int coarseOrientation(const std::uint16_t* indices, std::uint32_t triangleCount,
     for (std::uint32_t t = start; t < end; ++t) {
       std::uint32_t i0, i1, i2;
       triangleCornersOf<kType>(indices, t, i0, i1, i2);
-      const std::int64_t x0 = q.x[i0], y0 = q.y[i0], z0 = q.z[i0];
-      const std::int64_t x1 = q.x[i1], y1 = q.y[i1], z1 = q.z[i1];
-      const std::int64_t x2 = q.x[i2], y2 = q.y[i2], z2 = q.z[i2];
+      const std::int64_t x0 = q.p[i0].x, y0 = q.p[i0].y, z0 = q.p[i0].z;
+      const std::int64_t x1 = q.p[i1].x, y1 = q.p[i1].y, z1 = q.p[i1].z;
+      const std::int64_t x2 = q.p[i2].x, y2 = q.p[i2].y, z2 = q.p[i2].z;
       sum[0] += x0 + x1 + x2;
       sum[1] += y0 + y1 + y2;
       sum[2] += z0 + z1 + z2;
@@ -292,10 +293,10 @@ int closedOrientation(const std::uint16_t* indices, std::uint32_t triangleCount,
     // (both are six times the enclosed volume, edge by edge the difference
     // cancels), with three products instead of nine. Coordinates within
     // 2^19: differences 2^20, the product 2^41, times 3 * 2^19: below 2^63.
-    const std::int64_t y0 = q.y[i0], z0 = q.z[i0];
-    const std::int64_t ay = q.y[i1] - y0, az = q.z[i1] - z0;
-    const std::int64_t by = q.y[i2] - y0, bz = q.z[i2] - z0;
-    det += (std::int64_t{q.x[i0]} + q.x[i1] + q.x[i2]) * (ay * bz - az * by);
+    const std::int64_t y0 = q.p[i0].y, z0 = q.p[i0].z;
+    const std::int64_t ay = q.p[i1].y - y0, az = q.p[i1].z - z0;
+    const std::int64_t by = q.p[i2].y - y0, bz = q.p[i2].z - z0;
+    det += (std::int64_t{q.p[i0].x} + q.p[i1].x + q.p[i2].x) * (ay * bz - az * by);
   }
   return det > 0 ? 1 : (det < 0 ? -1 : 0);
 }

@@ -14,6 +14,7 @@
 #define HWY_TARGET_INCLUDE "vertex_kernels.cpp"
 #include "hwy/foreach_target.h"  // IWYU pragma: keep
 #include "hwy/highway.h"
+#include "lane_loads-inl.h"
 
 HWY_BEFORE_NAMESPACE();
 namespace engine {
@@ -201,11 +202,16 @@ std::uint32_t ClosedWindingRun(const std::uint16_t* indices, std::uint32_t trian
     for (std::size_t k = 0; k < hn::Lanes(d64); ++k) *sum += __int128{lane[k]} * (1 << 21) + lane[hn::Lanes(d64) + k];
     high = low = hn::Zero(d64);
   };
+  static_assert(sizeof(CoarsePoint) == 4 * sizeof(std::int32_t) && offsetof(CoarsePoint, x) == 0);
+  const std::int32_t* records = reinterpret_cast<const std::int32_t*>(q.p);
   auto group = [&](V i0, V i1, V i2) {
-    const V x = hn::Add(hn::Add(hn::GatherIndex(d, q.x, i0), hn::GatherIndex(d, q.x, i1)), hn::GatherIndex(d, q.x, i2));
-    const V y0 = hn::GatherIndex(d, q.y, i0), z0 = hn::GatherIndex(d, q.z, i0);
-    const V ay = hn::Sub(hn::GatherIndex(d, q.y, i1), y0), az = hn::Sub(hn::GatherIndex(d, q.z, i1), z0);
-    const V by = hn::Sub(hn::GatherIndex(d, q.y, i2), y0), bz = hn::Sub(hn::GatherIndex(d, q.z, i2), z0);
+    V x0, y0, z0, x1, y1, z1, x2, y2, z2;
+    LoadRecordsAt(d, records, i0, x0, y0, z0);
+    LoadRecordsAt(d, records, i1, x1, y1, z1);
+    LoadRecordsAt(d, records, i2, x2, y2, z2);
+    const V x = hn::Add(hn::Add(x0, x1), x2);
+    const V ay = hn::Sub(y1, y0), az = hn::Sub(z1, z0);
+    const V by = hn::Sub(y2, y0), bz = hn::Sub(z2, z0);
     auto add = [&](V sx, V ay2, V az2, V by2, V bz2) {
       const V64 c = hn::Sub(hn::MulEven(ay2, bz2), hn::MulEven(az2, by2));
       high = hn::Add(high, hn::MulEven(sx, hn::BitCast(d, hn::ShiftRight<21>(c))));

@@ -28,18 +28,16 @@ int referenceOrientation(std::int32_t type, const std::uint16_t* indices, std::u
   });
 }
 
-// The positions in 1/16 units as the engine keeps them, one array per axis.
+// The positions in 1/16 units as the engine keeps them, a record a point.
 struct Coarse {
-  std::vector<std::int32_t> x, y, z;
-  engine::CoarsePoints points() const { return {x.data(), y.data(), z.data()}; }
+  std::vector<engine::CoarsePoint> p;
+  engine::CoarsePoints points() const { return {p.data()}; }
 };
 
 Coarse coarse(const std::vector<Vector>& p) {
   Coarse q;
   for (const Vector& v : p) {
-    q.x.push_back(engine::coarseCoordinate(v.x));
-    q.y.push_back(engine::coarseCoordinate(v.y));
-    q.z.push_back(engine::coarseCoordinate(v.z));
+    q.p.push_back({engine::coarseCoordinate(v.x), engine::coarseCoordinate(v.y), engine::coarseCoordinate(v.z), 0});
   }
   return q;
 }
