@@ -22,6 +22,28 @@ HWY_BEFORE_NAMESPACE();
 namespace engine {
 namespace HWY_NAMESPACE {
 
+#if HWY_TARGET == HWY_AVX2
+// The eight 32-bit lanes of an index vector as scalars, moved out as four
+// 64-bit pairs (half the moves of eight single lanes).
+class LaneIndices {
+ public:
+  explicit LaneIndices(__m256i index) {
+    const __m128i low = _mm256_castsi256_si128(index), high = _mm256_extracti128_si256(index, 1);
+    pairs_[0] = static_cast<std::uint64_t>(_mm_cvtsi128_si64(low));
+    pairs_[1] = static_cast<std::uint64_t>(_mm_extract_epi64(low, 1));
+    pairs_[2] = static_cast<std::uint64_t>(_mm_cvtsi128_si64(high));
+    pairs_[3] = static_cast<std::uint64_t>(_mm_extract_epi64(high, 1));
+  }
+  std::uint32_t operator[](int k) const {
+    const std::uint64_t pair = pairs_[k >> 1];
+    return (k & 1) ? static_cast<std::uint32_t>(pair >> 32) : static_cast<std::uint32_t>(pair);
+  }
+
+ private:
+  std::uint64_t pairs_[4];
+};
+#endif
+
 // table[index[k]] in lane k; T is a 32-bit integer type and every index
 // lies inside the table.
 template <class D, typename T = hwy::HWY_NAMESPACE::TFromD<D>>
@@ -30,16 +52,8 @@ HWY_INLINE hwy::HWY_NAMESPACE::Vec<D> LoadLanesAt(D d, const T* table,
   static_assert(sizeof(T) == 4);
 #if HWY_TARGET == HWY_AVX2
   (void)d;
-  const __m128i i0 = _mm256_castsi256_si128(index.raw), i1 = _mm256_extracti128_si256(index.raw, 1);
-  const std::uint64_t pairs[4] = {static_cast<std::uint64_t>(_mm_cvtsi128_si64(i0)),
-                                  static_cast<std::uint64_t>(_mm_extract_epi64(i0, 1)),
-                                  static_cast<std::uint64_t>(_mm_cvtsi128_si64(i1)),
-                                  static_cast<std::uint64_t>(_mm_extract_epi64(i1, 1))};
-  auto at = [table, &pairs](int k) {
-    const std::uint64_t pair = pairs[k >> 1];
-    const std::uint32_t i = (k & 1) ? static_cast<std::uint32_t>(pair >> 32) : static_cast<std::uint32_t>(pair);
-    return static_cast<int>(table[i]);
-  };
+  const LaneIndices indices(index.raw);
+  auto at = [table, &indices](int k) { return static_cast<int>(table[indices[k]]); };
   __m128i lo = _mm_cvtsi32_si128(at(0));
   lo = _mm_insert_epi32(lo, at(1), 1);
   lo = _mm_insert_epi32(lo, at(2), 2);
@@ -62,15 +76,9 @@ HWY_INLINE void LoadRecordsAt(D d, const std::int32_t* records, V index, V& x, V
   static_assert(sizeof(hwy::HWY_NAMESPACE::TFromD<D>) == 4 && hwy::IsSigned<hwy::HWY_NAMESPACE::TFromD<D>>());
 #if HWY_TARGET == HWY_AVX2
   (void)d;
-  const __m128i i0 = _mm256_castsi256_si128(index.raw), i1 = _mm256_extracti128_si256(index.raw, 1);
-  const std::uint64_t pairs[4] = {static_cast<std::uint64_t>(_mm_cvtsi128_si64(i0)),
-                                  static_cast<std::uint64_t>(_mm_extract_epi64(i0, 1)),
-                                  static_cast<std::uint64_t>(_mm_cvtsi128_si64(i1)),
-                                  static_cast<std::uint64_t>(_mm_extract_epi64(i1, 1))};
-  auto at = [records, &pairs](int k) {
-    const std::uint64_t pair = pairs[k >> 1];
-    const std::uint32_t i = (k & 1) ? static_cast<std::uint32_t>(pair >> 32) : static_cast<std::uint32_t>(pair);
-    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(records + 4 * std::size_t{i}));
+  const LaneIndices indices(index.raw);
+  auto at = [records, &indices](int k) {
+    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(records + 4 * std::size_t{indices[k]}));
   };
   // Records k and k + 4 share a register, one a half.
   auto both = [&at](int k) { return _mm256_inserti128_si256(_mm256_castsi128_si256(at(k)), at(k + 4), 1); };
