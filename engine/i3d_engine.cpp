@@ -408,7 +408,7 @@ int I3DEngine::draw(const Vertex* vertices, const std::uint16_t* indices,
   if (cull) {
     const SubmittedList* known = submittedLists_.find(indices, primType);
     const bool closed = known != nullptr && known->closed && known->matches(indices, triangleCount);
-    const CoarsePoints q{coarse_.data()};
+    const CoarsePoint* q = coarse_.data();
     style.clockwiseFront = (closed ? closedListOrientation(primType, indices, triangleCount, q)
                                    : coarseListOrientation(primType, indices, triangleCount, q)) < 0;
   }

@@ -94,7 +94,7 @@ class I3DEngine {
   // A model vertex's light key; once the draw has projected the vertex, its
   // ks holds the lightPacked() word instead of n . h.
   std::vector<LightingStage::LightKey> lightKeys_;
-  // A culled list's positions for its winding (CoarsePoints).
+  // A culled list's positions for its winding.
   std::vector<CoarsePoint> coarse_;
   std::vector<std::uint64_t> centreKeys_;  // a list vertex's vertexCentreKey
   // A model vertex's lit colour for the group being drawn (stamp = group),

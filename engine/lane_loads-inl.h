@@ -69,7 +69,7 @@ HWY_INLINE hwy::HWY_NAMESPACE::Vec<D> LoadLanesAt(D d, const T* table,
 }
 
 // The first three words of the 16-byte records at index (x, y and z of
-// CoarsePoints) in three vectors. On AVX2 each record is one 16-byte load,
+// CoarsePoint) in three vectors. On AVX2 each record is one 16-byte load,
 // transposed in registers; other targets gather every word.
 template <class D, class V = hwy::HWY_NAMESPACE::Vec<D>>
 HWY_INLINE void LoadRecordsAt(D d, const std::int32_t* records, V index, V& x, V& y, V& z) {

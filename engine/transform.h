@@ -229,9 +229,6 @@ int listOrientation(std::int32_t primType, const std::uint16_t* indices, std::ui
 struct CoarsePoint {
   std::int32_t x, y, z, spare;
 };
-struct CoarsePoints {
-  const CoarsePoint* p;
-};
 
 inline std::int32_t coarseCoordinate(std::int32_t c) { return c >> 12; }
 
@@ -241,12 +238,12 @@ inline std::int32_t coarseCoordinate(std::int32_t c) { return c >> 12; }
 // closedListOrientation's sum for the first triangles of a triangle list
 // (three indices each), added to *sum, in SIMD lanes (vertex_kernels.cpp).
 // Returns how many triangles it did: whole SIMD steps, none without SIMD.
-std::uint32_t closedWindingRun(const std::uint16_t* indices, std::uint32_t triangleCount, CoarsePoints q,
+std::uint32_t closedWindingRun(const std::uint16_t* indices, std::uint32_t triangleCount, const CoarsePoint* q,
                                __int128* sum);
 
 namespace detail {
 template <std::int32_t kType>
-int coarseOrientation(const std::uint16_t* indices, std::uint32_t triangleCount, CoarsePoints q) {
+int coarseOrientation(const std::uint16_t* indices, std::uint32_t triangleCount, const CoarsePoint* q) {
   std::int64_t sum[3] = {0, 0, 0};
   __int128 det = 0;
   __int128 area[3] = {0, 0, 0};
@@ -257,9 +254,9 @@ int coarseOrientation(const std::uint16_t* indices, std::uint32_t triangleCount,
     for (std::uint32_t t = start; t < end; ++t) {
       std::uint32_t i0, i1, i2;
       triangleCornersOf<kType>(indices, t, i0, i1, i2);
-      const std::int64_t x0 = q.p[i0].x, y0 = q.p[i0].y, z0 = q.p[i0].z;
-      const std::int64_t x1 = q.p[i1].x, y1 = q.p[i1].y, z1 = q.p[i1].z;
-      const std::int64_t x2 = q.p[i2].x, y2 = q.p[i2].y, z2 = q.p[i2].z;
+      const std::int64_t x0 = q[i0].x, y0 = q[i0].y, z0 = q[i0].z;
+      const std::int64_t x1 = q[i1].x, y1 = q[i1].y, z1 = q[i1].z;
+      const std::int64_t x2 = q[i2].x, y2 = q[i2].y, z2 = q[i2].z;
       sum[0] += x0 + x1 + x2;
       sum[1] += y0 + y1 + y2;
       sum[2] += z0 + z1 + z2;
@@ -282,7 +279,7 @@ int coarseOrientation(const std::uint16_t* indices, std::uint32_t triangleCount,
 // meets its reverse, so its area vectors sum to zero exactly and the volume
 // is the sum of the determinants, or of any other exact flux form.
 template <std::int32_t kType>
-int closedOrientation(const std::uint16_t* indices, std::uint32_t triangleCount, CoarsePoints q,
+int closedOrientation(const std::uint16_t* indices, std::uint32_t triangleCount, const CoarsePoint* q,
                       std::uint32_t first = 0, __int128 det = 0) {
   // det: six times the volume, of the triangles before `first`.
   for (std::uint32_t t = first; t < triangleCount; ++t) {
@@ -293,17 +290,17 @@ int closedOrientation(const std::uint16_t* indices, std::uint32_t triangleCount,
     // (both are six times the enclosed volume, edge by edge the difference
     // cancels), with three products instead of nine. Coordinates within
     // 2^19: differences 2^20, the product 2^41, times 3 * 2^19: below 2^63.
-    const std::int64_t y0 = q.p[i0].y, z0 = q.p[i0].z;
-    const std::int64_t ay = q.p[i1].y - y0, az = q.p[i1].z - z0;
-    const std::int64_t by = q.p[i2].y - y0, bz = q.p[i2].z - z0;
-    det += (std::int64_t{q.p[i0].x} + q.p[i1].x + q.p[i2].x) * (ay * bz - az * by);
+    const std::int64_t y0 = q[i0].y, z0 = q[i0].z;
+    const std::int64_t ay = q[i1].y - y0, az = q[i1].z - z0;
+    const std::int64_t by = q[i2].y - y0, bz = q[i2].z - z0;
+    det += (std::int64_t{q[i0].x} + q[i1].x + q[i2].x) * (ay * bz - az * by);
   }
   return det > 0 ? 1 : (det < 0 ? -1 : 0);
 }
 }  // namespace detail
 
 inline int closedListOrientation(std::int32_t primType, const std::uint16_t* indices,
-                                 std::uint32_t triangleCount, CoarsePoints q) {
+                                 std::uint32_t triangleCount, const CoarsePoint* q) {
   if (triangleCount == 0) return 0;
   if (primType == PRIM_TRIANGLE_FAN) return detail::closedOrientation<PRIM_TRIANGLE_FAN>(indices, triangleCount, q);
   if (primType == PRIM_TRIANGLE_STRIP) return detail::closedOrientation<PRIM_TRIANGLE_STRIP>(indices, triangleCount, q);
@@ -313,7 +310,7 @@ inline int closedListOrientation(std::int32_t primType, const std::uint16_t* ind
 }
 
 inline int coarseListOrientation(std::int32_t primType, const std::uint16_t* indices,
-                                 std::uint32_t triangleCount, CoarsePoints q) {
+                                 std::uint32_t triangleCount, const CoarsePoint* q) {
   if (triangleCount == 0) return 0;
   if (primType == PRIM_TRIANGLE_FAN) return detail::coarseOrientation<PRIM_TRIANGLE_FAN>(indices, triangleCount, q);
   if (primType == PRIM_TRIANGLE_STRIP) return detail::coarseOrientation<PRIM_TRIANGLE_STRIP>(indices, triangleCount, q);

@@ -25,7 +25,7 @@ namespace hn = hwy::HWY_NAMESPACE;
 // One lane holds no pair of 32-bit halves: the caller's scalar loop does all.
 std::uint32_t TransformPointRun(const Matrix&, const Vector*, std::uint32_t, void*, std::size_t) { return 0; }
 std::uint32_t LightKeyRun(const LightKeyInputs&, const VertexNormal*, std::uint32_t, std::uint32_t*) { return 0; }
-std::uint32_t ClosedWindingRun(const std::uint16_t*, std::uint32_t, CoarsePoints, __int128*) { return 0; }
+std::uint32_t ClosedWindingRun(const std::uint16_t*, std::uint32_t, const CoarsePoint*, __int128*) { return 0; }
 std::uint32_t ShadeRun(const ShadeTables&, const std::uint32_t*, std::uint32_t, Vertex*) { return 0; }
 #else
 std::uint32_t TransformPointRun(const Matrix& m, const Vector* in, std::uint32_t count, void* out,
@@ -174,7 +174,7 @@ std::uint32_t ShadeRun(const ShadeTables& tables, const std::uint32_t* keys, std
   return i;
 }
 
-std::uint32_t ClosedWindingRun(const std::uint16_t* indices, std::uint32_t triangleCount, CoarsePoints q,
+std::uint32_t ClosedWindingRun(const std::uint16_t* indices, std::uint32_t triangleCount, const CoarsePoint* q,
                                __int128* sum) {
   const hn::ScalableTag<std::uint16_t> d16;
   const hn::Half<decltype(d16)> dh16;
@@ -203,7 +203,7 @@ std::uint32_t ClosedWindingRun(const std::uint16_t* indices, std::uint32_t trian
     high = low = hn::Zero(d64);
   };
   static_assert(sizeof(CoarsePoint) == 4 * sizeof(std::int32_t) && offsetof(CoarsePoint, x) == 0);
-  const std::int32_t* records = reinterpret_cast<const std::int32_t*>(q.p);
+  const std::int32_t* records = reinterpret_cast<const std::int32_t*>(q);
   auto group = [&](V i0, V i1, V i2) {
     V x0, y0, z0, x1, y1, z1, x2, y2, z2;
     LoadRecordsAt(d, records, i0, x0, y0, z0);
@@ -254,7 +254,7 @@ std::uint32_t shadeRun(const ShadeTables& tables, const std::uint32_t* keys, std
   return HWY_DYNAMIC_DISPATCH(ShadeRun)(tables, keys, count, out);
 }
 
-std::uint32_t closedWindingRun(const std::uint16_t* indices, std::uint32_t triangleCount, CoarsePoints q,
+std::uint32_t closedWindingRun(const std::uint16_t* indices, std::uint32_t triangleCount, const CoarsePoint* q,
                                __int128* sum) {
   return HWY_DYNAMIC_DISPATCH(ClosedWindingRun)(indices, triangleCount, q, sum);
 }
@@ -276,7 +276,7 @@ std::uint32_t transformPointRun(const Matrix& m, const Vector* in, std::uint32_t
 namespace engine {
 std::uint32_t transformPointRun(const Matrix&, const Vector*, std::uint32_t, void*, std::size_t) { return 0; }
 std::uint32_t lightKeyRun(const LightKeyInputs&, const VertexNormal*, std::uint32_t, std::uint32_t*) { return 0; }
-std::uint32_t closedWindingRun(const std::uint16_t*, std::uint32_t, CoarsePoints, __int128*) { return 0; }
+std::uint32_t closedWindingRun(const std::uint16_t*, std::uint32_t, const CoarsePoint*, __int128*) { return 0; }
 std::uint32_t shadeRun(const ShadeTables&, const std::uint32_t*, std::uint32_t, Vertex*) { return 0; }
 }  // namespace engine
 

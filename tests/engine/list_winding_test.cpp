@@ -31,7 +31,7 @@ int referenceOrientation(std::int32_t type, const std::uint16_t* indices, std::u
 // The positions in 1/16 units as the engine keeps them, a record a point.
 struct Coarse {
   std::vector<engine::CoarsePoint> p;
-  engine::CoarsePoints points() const { return {p.data()}; }
+  const engine::CoarsePoint* points() const { return p.data(); }
 };
 
 Coarse coarse(const std::vector<Vector>& p) {
