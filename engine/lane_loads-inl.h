@@ -24,24 +24,23 @@ namespace HWY_NAMESPACE {
 
 #if HWY_TARGET == HWY_AVX2
 // The eight 32-bit lanes of an index vector as scalars, moved out as four
-// 64-bit pairs (half the moves of eight single lanes).
-class LaneIndices {
- public:
-  explicit LaneIndices(__m256i index) {
-    const __m128i low = _mm256_castsi256_si128(index), high = _mm256_extracti128_si256(index, 1);
-    pairs_[0] = static_cast<std::uint64_t>(_mm_cvtsi128_si64(low));
-    pairs_[1] = static_cast<std::uint64_t>(_mm_extract_epi64(low, 1));
-    pairs_[2] = static_cast<std::uint64_t>(_mm_cvtsi128_si64(high));
-    pairs_[3] = static_cast<std::uint64_t>(_mm_extract_epi64(high, 1));
-  }
+// 64-bit pairs (half the moves of eight single lanes). An aggregate made by
+// IndicesOf: as a class with a constructor GCC kept the pairs in memory in
+// the affine texture kernels (the textured cube 5-7 % slower).
+struct LaneIndices {
+  std::uint64_t pairs[4];
   std::uint32_t operator[](int k) const {
-    const std::uint64_t pair = pairs_[k >> 1];
+    const std::uint64_t pair = pairs[k >> 1];
     return (k & 1) ? static_cast<std::uint32_t>(pair >> 32) : static_cast<std::uint32_t>(pair);
   }
-
- private:
-  std::uint64_t pairs_[4];
 };
+HWY_INLINE LaneIndices IndicesOf(__m256i index) {
+  const __m128i low = _mm256_castsi256_si128(index), high = _mm256_extracti128_si256(index, 1);
+  return LaneIndices{{static_cast<std::uint64_t>(_mm_cvtsi128_si64(low)),
+                      static_cast<std::uint64_t>(_mm_extract_epi64(low, 1)),
+                      static_cast<std::uint64_t>(_mm_cvtsi128_si64(high)),
+                      static_cast<std::uint64_t>(_mm_extract_epi64(high, 1))}};
+}
 #endif
 
 // table[index[k]] in lane k; T is a 32-bit integer type and every index
@@ -52,7 +51,7 @@ HWY_INLINE hwy::HWY_NAMESPACE::Vec<D> LoadLanesAt(D d, const T* table,
   static_assert(sizeof(T) == 4);
 #if HWY_TARGET == HWY_AVX2
   (void)d;
-  const LaneIndices indices(index.raw);
+  const LaneIndices indices = IndicesOf(index.raw);
   auto at = [table, &indices](int k) { return static_cast<int>(table[indices[k]]); };
   __m128i lo = _mm_cvtsi32_si128(at(0));
   lo = _mm_insert_epi32(lo, at(1), 1);
@@ -76,7 +75,7 @@ HWY_INLINE void LoadRecordsAt(D d, const std::int32_t* records, V index, V& x, V
   static_assert(sizeof(hwy::HWY_NAMESPACE::TFromD<D>) == 4 && hwy::IsSigned<hwy::HWY_NAMESPACE::TFromD<D>>());
 #if HWY_TARGET == HWY_AVX2
   (void)d;
-  const LaneIndices indices(index.raw);
+  const LaneIndices indices = IndicesOf(index.raw);
   auto at = [records, &indices](int k) {
     return _mm_loadu_si128(reinterpret_cast<const __m128i*>(records + 4 * std::size_t{indices[k]}));
   };
