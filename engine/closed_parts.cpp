@@ -1,6 +1,7 @@
 #include "closed_parts.h"
 
 #include <algorithm>
+#include <cmath>
 #include <numeric>
 #include <tuple>
 
@@ -48,7 +49,40 @@ std::vector<std::uint16_t> samePositions(const Vector* positions, std::uint32_t 
   return first;
 }
 
+// Whether a closed part is convex: each face's plane, turned outwards by
+// the part's winding, has no vertex of the part more than kConvexSlack
+// outside it. Exact integer products; only the distance's comparison with
+// the slack, a tolerance, is in floating point (once, at load).
+bool isConvex(const ModelFace* faces, const std::vector<std::uint32_t>& partFaces,
+              const std::vector<std::uint32_t>& partVertices, const Vector* positions, int winding) {
+  if (winding == 0) return false;
+  if (std::uint64_t{partFaces.size()} * partVertices.size() > ClosedParts::kConvexWork) return false;
+  for (const std::uint32_t f : partFaces) {
+    const Vector& a = positions[faces[f].vertex[0]];
+    const Vector& b = positions[faces[f].vertex[1]];
+    const Vector& c = positions[faces[f].vertex[2]];
+    const __int128 bx = std::int64_t{b.x} - a.x, by = std::int64_t{b.y} - a.y, bz = std::int64_t{b.z} - a.z;
+    const __int128 cx = std::int64_t{c.x} - a.x, cy = std::int64_t{c.y} - a.y, cz = std::int64_t{c.z} - a.z;
+    const __int128 nx = (by * cz - bz * cy) * winding, ny = (bz * cx - bx * cz) * winding,
+                   nz = (bx * cy - by * cx) * winding;
+    if (nx == 0 && ny == 0 && nz == 0) continue;  // no plane
+    const double length = std::sqrt(static_cast<double>(nx) * static_cast<double>(nx) +
+                                    static_cast<double>(ny) * static_cast<double>(ny) +
+                                    static_cast<double>(nz) * static_cast<double>(nz));
+    for (const std::uint32_t v : partVertices) {
+      const Vector& q = positions[v];
+      const __int128 d = nx * (std::int64_t{q.x} - a.x) + ny * (std::int64_t{q.y} - a.y) + nz * (std::int64_t{q.z} - a.z);
+      if (d > 0 && static_cast<double>(d) > ClosedParts::kConvexSlack * length) return false;
+    }
+  }
+  return true;
+}
+
 }  // namespace
+
+bool ClosedParts::allConvex() const {
+  return std::all_of(convex.begin(), convex.end(), [](std::uint8_t c) { return c != 0; });
+}
 
 bool ClosedParts::describes(const ModelData& data) const {
   if (data.vertexCount != vertexCount || data.faceCount != partOfFace.size() ||
@@ -137,6 +171,24 @@ ClosedParts findClosedParts(const ModelFace* faces, std::uint32_t faceCount, con
   }
   out.winding.reserve(volume.size());
   for (const __int128 v : volume) out.winding.push_back(static_cast<std::int8_t>(v > 0 ? 1 : (v < 0 ? -1 : 0)));
+  // Each part's faces and its vertices (one a position), for the convexity test.
+  std::vector<std::vector<std::uint32_t>> partFaces(volume.size()), partVertices(volume.size());
+  std::vector<bool> listed(vertexCount, false);
+  for (std::uint32_t f = 0; f < faceCount; ++f) {
+    if (partOf[f] == kNone) continue;
+    partFaces[partOf[f]].push_back(f);
+    for (int k = 0; k < 3; ++k) {
+      const std::uint16_t v = at[faces[f].vertex[k]];
+      if (!listed[v]) {
+        listed[v] = true;
+        partVertices[partOf[f]].push_back(v);
+      }
+    }
+  }
+  out.convex.reserve(volume.size());
+  for (std::size_t p = 0; p < volume.size(); ++p) {
+    out.convex.push_back(isConvex(faces, partFaces[p], partVertices[p], positions, out.winding[p]) ? 1 : 0);
+  }
   out.partOfFace.resize(faceCount);
   for (std::uint32_t f = 0; f < faceCount; ++f) {
     out.partOfFace[f] = static_cast<std::uint16_t>(partOf[f] == kNone ? volume.size() : partOf[f]);

@@ -1,8 +1,8 @@
 // A model's closed parts: its drawn faces split into parts that share
 // vertex positions, and which of those parts are closed surfaces (every
-// edge a -> b between positions matched by as many b -> a). Worked out once when the model is loaded; a
-// draw uses it to leave out back faces that their own part's front faces
-// hide.
+// edge a -> b between positions matched by as many b -> a), and which of
+// them are convex. Worked out once when the model is loaded; a draw uses it
+// to leave out back faces that their own part's front faces hide.
 #pragma once
 
 #include <cstddef>
@@ -25,6 +25,19 @@ struct ClosedParts {
   // rule of closed index lists): +1 counter-clockwise seen from outside,
   // -1 clockwise, 0 no clear inside.
   std::vector<std::int8_t> winding;
+  // Per closed part: 1 when it is convex (every vertex of the part lies
+  // inside the plane of each of its faces, or within kConvexSlack of it,
+  // the faces turned outwards by the winding), else 0. Seen from outside,
+  // a convex part's back faces lie behind its front faces wherever both
+  // cover a pixel, so they can all be left out.
+  std::vector<std::uint8_t> convex;
+  // 16.16 units: what rounding the positions to 16.16 moves a flat
+  // region's vertices off the planes of its neighbouring faces (the demo
+  // models' flat quads: up to 1.6).
+  static constexpr double kConvexSlack = 16.0;
+  // A part is tested only while faces x vertices stays within this (a
+  // fraction of a second at load); a larger one counts as not convex.
+  static constexpr std::uint64_t kConvexWork = std::uint64_t{1} << 24;
   // What the parts were worked out from; a draw whose ModelData differs
   // (the applet may edit it in place) leaves nothing out.
   // Per face: its three corners in the low 48 bits, as ModelFace's first
@@ -34,6 +47,8 @@ struct ClosedParts {
   std::uint32_t vertexCount = 0;
 
   std::uint32_t partCount() const { return static_cast<std::uint32_t>(winding.size()); }
+  // Whether every closed part is convex.
+  bool allConvex() const;
   // Whether the faces and groups are still those the parts came from.
   bool describes(const ModelData& data) const;
 };

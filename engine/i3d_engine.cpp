@@ -463,14 +463,14 @@ int I3DEngine::draw(const Vertex* vertices, const std::uint16_t* indices,
   return stored ? SUCCESS : ENOMEMORY;
 }
 
-bool I3DEngine::examineClosedFaces(const ModelView& model) {
-  // Lossless only where every pixel ends as the nearest triangle's: opaque,
-  // the fast path (the reference path draws everything), no culling.
+I3DEngine::BackFaces I3DEngine::examineClosedFaces(const ModelView& model, bool inside) {
+  // Only where every pixel ends as the nearest triangle's: opaque, the fast
+  // path (the reference path draws everything), no culling.
   const ClosedParts* closed = model.closedParts;
   const ModelData& d = *model.data;
   if (closed == nullptr || closed->partCount() == 0 || state_.blending || rasterPath_ != RasterPath::kFast ||
       clip_.cullsBack() || !closed->describes(d)) {
-    return false;
+    return BackFaces::kDrawn;
   }
   // A part's winding in eye space: its model-space winding, turned by a
   // mirroring transform.
@@ -479,16 +479,17 @@ bool I3DEngine::examineClosedFaces(const ModelView& model) {
   const __int128 det = entry(0, 0) * (entry(1, 1) * entry(2, 2) - entry(1, 2) * entry(2, 1)) -
                        entry(0, 1) * (entry(1, 0) * entry(2, 2) - entry(1, 2) * entry(2, 0)) +
                        entry(0, 2) * (entry(1, 0) * entry(2, 1) - entry(1, 1) * entry(2, 0));
-  if (det == 0) return false;
+  if (det == 0) return BackFaces::kDrawn;
   const std::uint32_t parts = closed->partCount();
   try {
     if (hiddenBelow_.size() < parts + 1) {
       hiddenBelow_.resize(parts + 1);
       partFrontNegative_.resize(parts + 1);
+      partFrontSign_.resize(parts + 1);
     }
     if (examined_.size() < d.faceCount) examined_.resize(d.faceCount);
   } catch (const std::bad_alloc&) {
-    return false;
+    return BackFaces::kDrawn;
   }
   // hiddenBelow_ holds each part's farthest front corner while it is found;
   // INT64_MIN: nothing of the part is left out. A part's front faces turn
@@ -499,14 +500,26 @@ bool I3DEngine::examineClosedFaces(const ModelView& model) {
     hiddenBelow_[p] = closed->winding[p] != 0 ? INT64_MAX : INT64_MIN;
   }
   hiddenBelow_[parts] = INT64_MIN;  // faces in no closed part
+  const std::uint64_t* corners = closed->corners.data();
+  const std::uint16_t* partOfFace = closed->partOfFace.data();
+  const ModelFace* faces = d.faces;
+  // Convex parts wholly inside every plane: the face loop knows each back
+  // face by its sign, with nothing to examine but that the faces are still
+  // those the parts were found from.
+  if (inside && closed->allConvex()) {
+    for (std::uint32_t f = 0; f < d.faceCount; ++f) {
+      if (partOfFace[f] != parts && cornersOf(faces[f]) != corners[f]) return BackFaces::kDrawn;
+    }
+    // The sign of a front face's doubled area; 0, keep either, for the faces in no part.
+    for (std::uint32_t p = 0; p < parts; ++p) partFrontSign_[p] = partFrontNegative_[p] != 0 ? -1 : 1;
+    partFrontSign_[parts] = 0;
+    return BackFaces::kBySign;
+  }
   // Every face of a closed part, walked as the draw walks them: its area,
   // which way it faces, and each part's farthest front corner. Plain
   // pointers, so that the stores do not make the compiler load them again.
   const PreparedVertex* prepared = prepared_.data();
-  const std::uint64_t* corners = closed->corners.data();
-  const std::uint16_t* partOfFace = closed->partOfFace.data();
   const std::uint8_t* frontNegative = partFrontNegative_.data();
-  const ModelFace* faces = d.faces;
   std::int64_t* hiddenBelow = hiddenBelow_.data();
   ExaminedFace* examinedFaces = examined_.data();
   for (std::uint32_t g = 0; g < d.groupCount; ++g) {
@@ -518,7 +531,7 @@ bool I3DEngine::examineClosedFaces(const ModelView& model) {
       if (part == parts) continue;
       const ModelFace& face = faces[f];
       if (cornersOf(face) != corners[f]) {
-        return false;  // the applet moved a corner: the parts may no longer be closed
+        return BackFaces::kDrawn;  // the applet moved a corner: the parts may no longer be closed
       }
       const PreparedVertex* p[3] = {&prepared[face.vertex[0]], &prepared[face.vertex[1]], &prepared[face.vertex[2]]};
       ExaminedFace& out = examinedFaces[f];
@@ -545,13 +558,16 @@ bool I3DEngine::examineClosedFaces(const ModelView& model) {
   // one of its back faces covers with as many front faces (each edge is
   // walked alike from both its faces); a back face wholly farther than all
   // of them, by more than the depth rounding, loses every pixel it draws.
+  // A convex part seen from outside (it is wholly in front of the near
+  // plane) has a front face nearer than each of its back faces at every
+  // such pixel centre: every back face is left out.
   const std::int64_t margin = clip_.depthMargin();
   for (std::uint32_t p = 0; p < parts; ++p) {
     // No front face at all: nothing to prove a back face hidden by.
     const bool hides = hiddenBelow_[p] != INT64_MIN && hiddenBelow_[p] != INT64_MAX;
-    hiddenBelow_[p] = hides ? hiddenBelow_[p] - margin : INT64_MIN;
+    hiddenBelow_[p] = !hides ? INT64_MIN : (closed->convex[p] != 0 ? INT64_MAX : hiddenBelow_[p] - margin);
   }
-  return true;
+  return BackFaces::kExamined;
 }
 
 int I3DEngine::drawModel(const ModelView& model) {
@@ -591,8 +607,10 @@ int I3DEngine::drawModel(const ModelView& model) {
   // The projection's divisions leave this loop room for the specular
   // table's loads: each key's n . h becomes its vertex's lightPacked() word
   // here, so that the face loop reads no table but the group's diffuse one.
+  std::uint32_t outside = 0;  // every plane some vertex lies outside
   for (std::uint32_t i = 0; i < d.vertexCount; ++i) {
     clip_.prepare(prepared[i].x, prepared[i].y, prepared[i].z, &prepared[i]);
+    outside |= prepared[i].outcode;
     if (i >= keyed) {
       std::int32_t n[3];
       lightKeys_[i] = lighting_.key(normalTransform.apply(model.normals[i], n) ? n : nullptr);
@@ -600,10 +618,14 @@ int I3DEngine::drawModel(const ModelView& model) {
     lightKeys_[i].ks = lighting_.lightPacked(lightKeys_[i].ks);
   }
   // Faces of closed parts, once examined, are stored from what the
-  // examination found; the rest are tested here.
-  const bool examined = examineClosedFaces(model);
-  const std::uint16_t* partOfFace = examined ? model.closedParts->partOfFace.data() : nullptr;
-  const std::uint32_t noPart = examined ? model.closedParts->partCount() : 0;
+  // examination found; the rest are tested here, and of convex parts drawn
+  // by sign only their front faces stored.
+  const BackFaces backFaces = examineClosedFaces(model, outside == 0);
+  const bool examined = backFaces == BackFaces::kExamined;
+  const bool bySign = backFaces == BackFaces::kBySign;
+  const std::uint16_t* partOfFace = backFaces != BackFaces::kDrawn ? model.closedParts->partOfFace.data() : nullptr;
+  const std::uint32_t noPart = backFaces != BackFaces::kDrawn ? model.closedParts->partCount() : 0;
+  const std::int8_t* frontSign = partFrontSign_.data();
   // Plain pointers, so that the stores into the frame do not make the
   // compiler load them again for every face.
   const ExaminedFace* examinedFaces = examined_.data();
@@ -642,11 +664,13 @@ int I3DEngine::drawModel(const ModelView& model) {
         const ModelFace& face = faces[f];
         const std::uint32_t vi[3] = {face.vertex[0], face.vertex[1], face.vertex[2]};
         std::int64_t known = kCrossesPlane;  // the examined area of a face inside every plane
-        if (examined && partOfFace[f] != noPart) {
-          // Its corners were checked by the examination.
-          if (examinedFaces[f].nearest < hiddenBelow[partOfFace[f]]) continue;  // hidden
-          known = examinedFaces[f].area;
-          if (known == 0) continue;
+        if (partOfFace != nullptr && partOfFace[f] != noPart) {
+          // Its corners were checked when the draw began.
+          if (examined) {
+            if (examinedFaces[f].nearest < hiddenBelow[partOfFace[f]]) continue;  // hidden
+            known = examinedFaces[f].area;
+            if (known == 0) continue;
+          }
         } else if (vi[0] >= vertexCount || vi[1] >= vertexCount || vi[2] >= vertexCount) {
           continue;  // a face the applet broke is skipped, never read out of range
         }
@@ -675,6 +699,7 @@ int I3DEngine::drawModel(const ModelView& model) {
           // corners written straight into the frame.
           const std::int64_t area2 = known != kCrossesPlane ? known : clip_.shownArea(p, style.clockwiseFront);
           if (area2 == 0) continue;
+          if (bySign && area2 * frontSign[partOfFace[f]] < 0) continue;  // a back face of a convex part
           const bool stored = clip_.storeInside(p, area2, style, shading, frame_, [&](int k, ScreenVertex& out) {
             corner(k, &out.u, &out.v, &out.r);
           });

@@ -60,7 +60,7 @@ class I3DEngine {
   const RenderState& state() const { return state_; }
   // The rasteriser frames are drawn with (the reference path is for tests
   // that compare the two). The reference path also draws every back face
-  // of closed models, so those tests check that leaving them out is lossless.
+  // of closed models, so those tests check what leaving them out changes.
   void setRasterPath(RasterPath path) { rasterPath_ = path; }
   std::size_t frameTriangleCount() const { return frame_.count(); }
 
@@ -69,10 +69,17 @@ class I3DEngine {
   AEERect effectiveClip() const;
   bool beginDraw();  // sets up the clip stage; false when nothing can show
   TriangleStyle meshStyle() const;
-  // For a model drawn opaque: examines the faces of its closed parts, which
-  // back faces their part's front faces hide and each face's area
-  // (examined_); false when they were not examined.
-  bool examineClosedFaces(const ModelView& model);
+  // How a draw leaves out the back faces of a model's closed parts.
+  enum class BackFaces {
+    kDrawn,     // none left out
+    kBySign,    // every part convex and every vertex inside every plane:
+                // each back face, known by its sign, in the face loop
+    kExamined,  // as examined_ and hiddenBelow_ say
+  };
+  // For a model drawn opaque: which back faces of its closed parts their
+  // part's front faces hide. kExamined: examines the faces (examined_, with
+  // each face's area). inside: no vertex of the model lies outside a plane.
+  BackFaces examineClosedFaces(const ModelView& model, bool inside);
   bool prepareScratch(std::size_t vertices);
   void queueEvent(std::int16_t type, std::int16_t errorCode);
   static void deliverEvents(void* self);
@@ -106,12 +113,14 @@ class I3DEngine {
   std::vector<LitColour> litColour_;
   // The model being drawn, per closed part: whether its front faces have
   // negative doubled area on screen; the w below which its back faces are
-  // hidden (its front faces' farthest corner less depthMargin()). Per face of a closed
+  // hidden (its front faces' farthest corner less depthMargin(), or
+  // INT64_MAX for a convex part: every back face). Per face of a closed
   // part: a back face's nearest corner (largest w, INT64_MAX for a front
   // face), and its doubled signed area, or kCrossesPlane, so that the draw
   // does not work either out again.
   static constexpr std::int64_t kCrossesPlane = INT64_MIN;
   std::vector<std::uint8_t> partFrontNegative_;
+  std::vector<std::int8_t> partFrontSign_;  // for BackFaces::kBySign
   std::vector<std::int64_t> hiddenBelow_;
   // The two per-face results side by side, so the face loop reads one record.
   struct ExaminedFace {

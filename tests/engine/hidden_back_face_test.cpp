@@ -1,8 +1,11 @@
 // Back faces of closed, opaque models that their own front faces hide are
 // left out of the frame on the fast path; the reference path draws every
-// face. Both must give the same pixels: the demo models, and closed boxes
-// of our own with thin parts and seams, at several turns. A model that is
-// not closed, one drawn blended and one crossing the near plane lose no face;
+// face. The demo models keep every pixel. A convex closed part wholly in
+// front of the near plane loses every back face: it is drawn as if culled,
+// so a back face that won a pixel only by the depth rounding (a thin slab
+// seen edge on) no longer does. A part that is not convex loses only the
+// back faces its front faces hide, with the same pixels. A model that is not
+// closed, one drawn blended and one crossing the near plane lose no face;
 // nor does one whose faces the applet edited in place.
 #include <gtest/gtest.h>
 
@@ -17,6 +20,7 @@
 #include "engine/model_file.h"
 #include "engine/i3d_util.h"
 #include "engine_test_host.h"
+#include "box_models.h"
 #include "test_bitmap.h"
 
 namespace enginetest {
@@ -105,80 +109,6 @@ class ModelFileHost : public EngineTestHost {
   std::map<std::string, std::vector<std::uint8_t>> files;
 };
 
-struct BoxSize {
-  double x, y, z;  // half extents, units
-  double cx, cy, cz;
-};
-
-// A box of n x n quads a side, each side with its own vertices (seams along
-// every edge), wound counter-clockwise seen from outside unless inward.
-void addBox(engine::ModelContent* c, BoxSize b, int n, bool inward, Color colour) {
-  const std::uint32_t firstFace = static_cast<std::uint32_t>(c->faces.size());
-  for (int axis = 0; axis < 3; ++axis) {
-    for (int side = -1; side <= 1; side += 2) {
-      const std::uint32_t base = static_cast<std::uint32_t>(c->positions.size());
-      const int ua = (axis + 1) % 3, va = (axis + 2) % 3;
-      const double half[3] = {b.x, b.y, b.z}, centre[3] = {b.cx, b.cy, b.cz};
-      for (int j = 0; j <= n; ++j) {
-        for (int i = 0; i <= n; ++i) {
-          double p[3];
-          p[axis] = centre[axis] + side * half[axis];
-          p[ua] = centre[ua] + half[ua] * (2.0 * i / n - 1);
-          p[va] = centre[va] + half[va] * (2.0 * j / n - 1);
-          c->positions.push_back(Vector{static_cast<int32>(p[0] * 65536), static_cast<int32>(p[1] * 65536),
-                                        static_cast<int32>(p[2] * 65536)});
-          VertexNormal normal{0, 0, 0};
-          (axis == 0 ? normal.x : axis == 1 ? normal.y : normal.z) = static_cast<int16>(side * 16384);
-          c->normals.push_back(normal);
-        }
-      }
-      // (u x v) points along +axis: counter-clockwise from outside on the + side.
-      const bool flip = (side < 0) != inward;
-      for (int j = 0; j < n; ++j) {
-        for (int i = 0; i < n; ++i) {
-          const auto at = [&](int di, int dj) {
-            return static_cast<uint16>(base + (j + dj) * (n + 1) + i + di);
-          };
-          const uint16 quad[2][3] = {{at(0, 0), at(1, 0), at(1, 1)}, {at(0, 0), at(1, 1), at(0, 1)}};
-          for (const auto& t : quad) {
-            ModelFace f{};
-            f.vertex[0] = t[0];
-            f.vertex[1] = flip ? t[2] : t[1];
-            f.vertex[2] = flip ? t[1] : t[2];
-            f.flags = (i + j) % 2 == 0 ? MODEL_FACE_SMOOTH : 0;
-            c->faces.push_back(f);
-          }
-        }
-      }
-    }
-  }
-  ModelFaceGroup g{};
-  g.color = colour;
-  g.flags = MODEL_GROUP_OWN_COLOR;
-  g.firstFace = static_cast<uint16>(firstFace);
-  g.faceCount = static_cast<uint16>(c->faces.size() - firstFace);
-  c->groups.push_back(g);
-}
-
-// The body alone.
-engine::ModelContent bodyModel() {
-  engine::ModelContent c;
-  c.texCoords.push_back({0, 0});
-  addBox(&c, {1, 0.7, 0.8, 0, 0, 0}, 4, false, {200, 60, 40, 255});
-  return c;
-}
-
-// A body, a thin slab just below it and a thin rod (the ladybug's legs and
-// antennae in small), the slab wound inwards.
-engine::ModelContent thinPartsModel() {
-  engine::ModelContent c;
-  c.texCoords.push_back({0, 0});
-  addBox(&c, {1, 0.7, 0.8, 0, 0, 0}, 4, false, {200, 60, 40, 255});
-  addBox(&c, {1.6, 0.0005, 0.5, 0, -0.701, 0}, 3, true, {40, 200, 60, 255});
-  addBox(&c, {0.001, 1.2, 0.002, 0.6, 1.0, 0.3}, 2, false, {40, 60, 220, 255});
-  return c;
-}
-
 class HiddenBackFaceModelTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -193,6 +123,7 @@ class HiddenBackFaceModelTest : public ::testing::Test {
   }
   void TearDown() override {
     if (model != nullptr) I3DModel_Release(model);
+    for (I3DModel* m : others) I3DModel_Release(m);
     if (i3d != nullptr) I3D_Release(i3d);
     if (util != nullptr) I3DUtil_Release(util);
     if (dest != nullptr) {
@@ -202,14 +133,45 @@ class HiddenBackFaceModelTest : public ::testing::Test {
   }
   void load(const engine::ModelContent& content) {
     if (model != nullptr) I3DModel_Release(model);
-    model = nullptr;
+    model = create(content);
+  }
+  // A model besides `model`, released with the fixture; null on failure.
+  I3DModel* loadAnother(const engine::ModelContent& content) {
+    I3DModel* loaded = create(content);
+    if (loaded != nullptr) others.push_back(loaded);
+    return loaded;
+  }
+  I3DModel* create(const engine::ModelContent& content) {
     std::string error;
-    ASSERT_TRUE(engine::validateModelContent(content, &error)) << error;
+    EXPECT_TRUE(engine::validateModelContent(content, &error)) << error;
     files.files["box.vxm"] = engine::writeModelFile(content);
     void* p = nullptr;
-    ASSERT_EQ(engine::CreateI3DModel(files, &p), SUCCESS);
-    model = static_cast<I3DModel*>(p);
-    ASSERT_EQ(I3DModel_Load(model, "box.vxm"), SUCCESS);
+    EXPECT_EQ(engine::CreateI3DModel(files, &p), SUCCESS);
+    auto* loaded = static_cast<I3DModel*>(p);
+    if (loaded != nullptr) {
+      EXPECT_EQ(I3DModel_Load(loaded, "box.vxm"), SUCCESS);
+    }
+    return loaded;
+  }
+  // One frame of the models, each drawn with its culling mode (-1 none,
+  // 1 back faces), through the path.
+  struct Draw {
+    I3DModel* model;
+    std::int32_t culling;
+  };
+  Picture render(RasterPath path, const Matrix& m, std::initializer_list<Draw> draws) {
+    engine::engineOf(i3d)->setRasterPath(path);
+    dest->fill(0x1234);
+    I3D_ResetFrame(i3d);
+    for (const Draw& d : draws) {
+      EXPECT_EQ(I3D_SetCullingMode(i3d, d.culling), SUCCESS);
+      EXPECT_EQ(I3DModel_SetModelViewTransform(d.model, &m, -1), SUCCESS);
+      EXPECT_EQ(I3DModel_Draw(d.model, i3d), SUCCESS);
+    }
+    EXPECT_EQ(I3D_StartFrame(i3d), SUCCESS);
+    files.runDue();
+    I3D_SetCullingMode(i3d, -1);
+    return pictureOf(i3d, dest);
   }
   Matrix turned(std::int32_t angle, std::int32_t depth, std::int32_t scale = 4096) {
     Matrix m, r;
@@ -244,11 +206,61 @@ class HiddenBackFaceModelTest : public ::testing::Test {
   I3DUtil* util = nullptr;
   TestBitmap* dest = nullptr;
   I3DModel* model = nullptr;
+  std::vector<I3DModel*> others;
 };
 
-TEST_F(HiddenBackFaceModelTest, ClosedBoxesWithThinPartsKeepTheirPixels) {
-  load(thinPartsModel());
-  // Turns, a near and a far placing, and a mirroring transform.
+// Drawn both sides, convex closed parts show what culling their back faces
+// shows: the same pixels and the same triangles, where drawing every face
+// lets a back face keep the pixels it ties in depth with a front face. The expected picture is
+// drawn culled from the same boxes wound outwards (inwards under the
+// mirroring transform, which turns them over on screen), so that culling
+// leaves out the faces each part's own winding calls back faces.
+TEST_F(HiddenBackFaceModelTest, ConvexClosedPartsDrawAsIfTheirBackFacesWereCulled) {
+  struct Case {
+    const char* name;
+    engine::ModelContent drawn, outwards, inwards;
+  };
+  auto twoBoxes = [](bool bodyInward, bool boxInward) {
+    engine::ModelContent c = bodyModel(bodyInward);
+    addBox(&c, {0.3, 0.9, 0.3, -0.9, 0.2, -0.4}, 3, boxInward, {40, 60, 220, 255});
+    return c;
+  };
+  const Case cases[] = {
+      {"body", bodyModel(), bodyModel(), bodyModel(true)},
+      {"two boxes, one wound inwards", twoBoxes(false, true), twoBoxes(false, false), twoBoxes(true, true)},
+  };
+  for (const Case& c : cases) {
+    load(c.drawn);
+    I3DModel* outwards = loadAnother(c.outwards);
+    I3DModel* inwards = loadAnother(c.inwards);
+    ASSERT_NE(outwards, nullptr);
+    ASSERT_NE(inwards, nullptr);
+    std::size_t differ = 0;
+    for (const std::int32_t depth : {0x50000, 0x90000, 0x400000}) {
+      for (const std::int32_t angle : {0, 128, 300, 512, 777, 1024, 1500, 2222, 3000, 3700}) {
+        for (const std::int32_t scale : {4096, -4096}) {
+          const Matrix m = turned(angle, depth, scale);
+          const Picture both = render(RasterPath::kFast, m, {{model, -1}});
+          const Picture culled = render(RasterPath::kReference, m, {{scale > 0 ? outwards : inwards, 1}});
+          const Picture whole = render(RasterPath::kReference, m, {{model, -1}});
+          EXPECT_EQ(differing(both, culled), 0u) << c.name << ", angle " << angle << " depth " << depth;
+          EXPECT_EQ(both.triangles, culled.triangles) << c.name << ", angle " << angle << " depth " << depth;
+          differ += differing(both, whole);
+        }
+      }
+    }
+    // Drawn whole, the body turned 0 at 5 units shows a black seam (85
+    // pixels) down its front face's left edge: the side beyond that edge,
+    // seen from behind, is drawn first and keeps the pixels where the two
+    // tie in depth.
+    EXPECT_GT(differ, 0u) << c.name << ": the pixels that leaving out the back faces changes";
+  }
+}
+
+// A closed part that is not convex loses only the back faces its front
+// faces hide, farther than all of them: the pixels of every face drawn.
+TEST_F(HiddenBackFaceModelTest, ADentedClosedPartKeepsItsPixels) {
+  load(dentedBodyModel());
   std::size_t drawn[2] = {0, 0};
   for (const std::int32_t depth : {0x50000, 0x90000, 0x400000}) {
     for (const std::int32_t angle : {0, 128, 300, 512, 777, 1024, 1500, 2222, 3000, 3700}) {
@@ -262,7 +274,36 @@ TEST_F(HiddenBackFaceModelTest, ClosedBoxesWithThinPartsKeepTheirPixels) {
       }
     }
   }
-  EXPECT_LT(drawn[1] * 10, drawn[0] * 9) << "back faces are left out";
+  EXPECT_LT(drawn[1], drawn[0]) << "back faces are left out";
+}
+
+// A convex part wholly in front loses its back faces while another part of
+// the same model, crossing the near plane, keeps all of its faces: the same
+// as the first drawn culled and the second whole.
+TEST_F(HiddenBackFaceModelTest, AConvexPartCrossingTheNearPlaneKeepsItsBackFaces) {
+  engine::ModelContent both;
+  both.texCoords.push_back({0, 0});
+  addBox(&both, {1, 0.7, 0.8, 0, 0, 0}, 4, false, {200, 60, 40, 255});
+  engine::ModelContent front = both;
+  addBox(&both, {0.5, 0.4, 0.3, 0.2, 0.1, -1.6}, 3, false, {40, 60, 220, 255});
+  engine::ModelContent near;
+  near.texCoords.push_back({0, 0});
+  addBox(&near, {0.5, 0.4, 0.3, 0.2, 0.1, -1.6}, 3, false, {40, 60, 220, 255});
+  load(both);
+  I3DModel* frontOnly = loadAnother(front);
+  I3DModel* nearOnly = loadAnother(near);
+  ASSERT_NE(frontOnly, nullptr);
+  ASSERT_NE(nearOnly, nullptr);
+  for (const std::int32_t angle : {0, 40, 90}) {
+    // The near box spans about 0.6 to 1.2 units from the eye, across the
+    // plane at 1; the other about 1.7 to 3.3.
+    const Matrix m = turned(angle, 0x28000);
+    const Picture drawn = render(RasterPath::kFast, m, {{model, -1}});
+    const Picture expected = render(RasterPath::kReference, m, {{frontOnly, 1}, {nearOnly, -1}});
+    const Picture whole = render(RasterPath::kReference, m, {{model, -1}});
+    EXPECT_EQ(differing(drawn, expected), 0u) << "angle " << angle;
+    EXPECT_LT(drawn.triangles, whole.triangles) << "angle " << angle;
+  }
 }
 
 TEST_F(HiddenBackFaceModelTest, NothingIsLeftOutOfAnOpenBlendedOrNearCrossingModel) {
@@ -341,23 +382,28 @@ TEST_F(HiddenBackFaceModelTest, TexturedAndEditedClosedModelsKeepTheirPixels) {
     ASSERT_EQ(I3DModel_GetData(model, &data), SUCCESS);
     const std::uint16_t kept = data->faces[9].vertex[0];
     if (c.corner != 0) data->faces[9].vertex[0] = c.corner;
+    // The box is convex: left out, its back faces give the picture that
+    // culling them gives; kept, the picture of every face.
     for (const std::int32_t angle : {0, 300, 1111, 2600}) {
-      Picture pictures[2];
-      renderBoth(turned(angle, 0x90000), pictures);
-      EXPECT_EQ(differing(pictures[0], pictures[1]), 0u) << c.name << ", angle " << angle;
-      EXPECT_GT(pictures[0].triangles, 0u) << c.name;
+      const Matrix m = turned(angle, 0x90000);
+      const Picture whole = render(RasterPath::kReference, m, {{model, -1}});
+      const Picture drawn = render(RasterPath::kFast, m, {{model, -1}});
+      const Picture expected = c.leavesOut ? render(RasterPath::kReference, m, {{model, 1}}) : whole;
+      EXPECT_EQ(differing(expected, drawn), 0u) << c.name << ", angle " << angle;
+      EXPECT_GT(whole.triangles, 0u) << c.name;
       if (c.leavesOut) {
-        EXPECT_LT(pictures[1].triangles, pictures[0].triangles) << c.name << ", angle " << angle;
+        EXPECT_LT(drawn.triangles, whole.triangles) << c.name << ", angle " << angle;
       } else {
-        EXPECT_EQ(pictures[1].triangles, pictures[0].triangles) << c.name << ", angle " << angle;
+        EXPECT_EQ(drawn.triangles, whole.triangles) << c.name << ", angle " << angle;
       }
     }
-    // Put back, the model is closed again and loses its hidden faces.
+    // Put back, the model is closed again and loses its back faces.
     data->faces[9].vertex[0] = kept;
-    Picture pictures[2];
-    renderBoth(turned(300, 0x90000), pictures);
-    EXPECT_EQ(differing(pictures[0], pictures[1]), 0u) << c.name << ", put back";
-    EXPECT_LT(pictures[1].triangles, pictures[0].triangles) << c.name << ", put back";
+    const Matrix m = turned(300, 0x90000);
+    const Picture whole = render(RasterPath::kReference, m, {{model, -1}});
+    const Picture drawn = render(RasterPath::kFast, m, {{model, -1}});
+    EXPECT_EQ(differing(render(RasterPath::kReference, m, {{model, 1}}), drawn), 0u) << c.name << ", put back";
+    EXPECT_LT(drawn.triangles, whole.triangles) << c.name << ", put back";
   }
   I3DModel_Release(model);
   model = nullptr;
