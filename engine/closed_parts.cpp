@@ -149,13 +149,15 @@ ClosedParts findClosedParts(const ModelFace* faces, std::uint32_t faceCount, con
   for (std::uint32_t f = 0; f < faceCount; ++f) {
     if (drawn[f] != 0) ++facesOfRoot[sets.root(at[faces[f].vertex[0]])];
   }
+  std::vector<std::uint32_t> partFaceCount;
   for (std::uint32_t f = 0; f < faceCount; ++f) {
     if (drawn[f] != 1) continue;
     const std::uint32_t r = sets.root(at[faces[f].vertex[0]]);
-    if (open[r] || facesOfRoot[r] < ClosedParts::kMinFaces) continue;
+    if (open[r]) continue;
     if (partOfRoot[r] == kNone) {
       partOfRoot[r] = static_cast<std::uint32_t>(volume.size());
       volume.push_back(0);
+      partFaceCount.push_back(facesOfRoot[r]);
     }
     partOf[f] = partOfRoot[r];
     std::int64_t q[3][3];
@@ -169,8 +171,9 @@ ClosedParts findClosedParts(const ModelFace* faces, std::uint32_t faceCount, con
     const std::int64_t by = q[2][1] - q[0][1], bz = q[2][2] - q[0][2];
     volume[partOf[f]] += __int128{q[0][0] + q[1][0] + q[2][0]} * (ay * bz - az * by);
   }
-  out.winding.reserve(volume.size());
-  for (const __int128 v : volume) out.winding.push_back(static_cast<std::int8_t>(v > 0 ? 1 : (v < 0 ? -1 : 0)));
+  std::vector<std::int8_t> winding;
+  winding.reserve(volume.size());
+  for (const __int128 v : volume) winding.push_back(static_cast<std::int8_t>(v > 0 ? 1 : (v < 0 ? -1 : 0)));
   // Each part's faces and its vertices (one a position), for the convexity test.
   std::vector<std::vector<std::uint32_t>> partFaces(volume.size()), partVertices(volume.size());
   std::vector<bool> listed(vertexCount, false);
@@ -185,13 +188,21 @@ ClosedParts findClosedParts(const ModelFace* faces, std::uint32_t faceCount, con
       }
     }
   }
-  out.convex.reserve(volume.size());
+  // The parts kept: the convex ones, and the others of kMinFaces or more.
+  std::vector<std::uint32_t> kept(volume.size(), kNone);
   for (std::size_t p = 0; p < volume.size(); ++p) {
-    out.convex.push_back(isConvex(faces, partFaces[p], partVertices[p], positions, out.winding[p]) ? 1 : 0);
+    const bool convex = isConvex(faces, partFaces[p], partVertices[p], positions, winding[p]);
+    if (!convex && partFaceCount[p] < ClosedParts::kMinFaces) continue;
+    kept[p] = static_cast<std::uint32_t>(out.winding.size());
+    out.winding.push_back(winding[p]);
+    out.convex.push_back(convex ? 1 : 0);
+  }
+  for (std::uint32_t f = 0; f < faceCount; ++f) {
+    if (partOf[f] != kNone) partOf[f] = kept[partOf[f]];
   }
   out.partOfFace.resize(faceCount);
   for (std::uint32_t f = 0; f < faceCount; ++f) {
-    out.partOfFace[f] = static_cast<std::uint16_t>(partOf[f] == kNone ? volume.size() : partOf[f]);
+    out.partOfFace[f] = static_cast<std::uint16_t>(partOf[f] == kNone ? out.winding.size() : partOf[f]);
   }
   return out;
 }

@@ -15,8 +15,9 @@
 namespace engine {
 
 struct ClosedParts {
-  // A part of fewer faces has too few back faces to hide to pay for the
-  // test (a leg, an antenna); it is drawn whole.
+  // A part of fewer faces that is not convex has too few back faces its
+  // front faces hide to pay for the test; it is drawn whole. A convex one
+  // (a leg, an antenna) loses every back face for a test of its sign.
   static constexpr std::uint32_t kMinFaces = 32;
   // Per face: its closed part, or partCount() for a face in no closed part
   // (open, not drawn, drawn more than once, or in a small part).

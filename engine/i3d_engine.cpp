@@ -464,11 +464,11 @@ int I3DEngine::draw(const Vertex* vertices, const std::uint16_t* indices,
 }
 
 I3DEngine::BackFaces I3DEngine::examineClosedFaces(const ModelView& model, bool inside) {
-  // Only where every pixel ends as the nearest triangle's: opaque, the fast
-  // path (the reference path draws everything), no culling.
+  // Only where every pixel ends as the nearest triangle's: opaque, and no
+  // culling (which leaves out the back faces anyway).
   const ClosedParts* closed = model.closedParts;
   const ModelData& d = *model.data;
-  if (closed == nullptr || closed->partCount() == 0 || state_.blending || rasterPath_ != RasterPath::kFast ||
+  if (closed == nullptr || closed->partCount() == 0 || state_.blending || !leavesOutBackFaces_ ||
       clip_.cullsBack() || !closed->describes(d)) {
     return BackFaces::kDrawn;
   }

@@ -59,9 +59,12 @@ class I3DEngine {
 
   const RenderState& state() const { return state_; }
   // The rasteriser frames are drawn with (the reference path is for tests
-  // that compare the two). The reference path also draws every back face
-  // of closed models, so those tests check what leaving them out changes.
+  // that compare the two).
   void setRasterPath(RasterPath path) { rasterPath_ = path; }
+  // Whether draws leave out the back faces of closed models that their
+  // front faces hide (on unless a test turns it off, to compare with the
+  // picture of every face).
+  void setLeavesOutBackFaces(bool on) { leavesOutBackFaces_ = on; }
   std::size_t frameTriangleCount() const { return frame_.count(); }
 
  private:
@@ -93,6 +96,7 @@ class I3DEngine {
   std::int32_t destWidth_ = 0, destHeight_ = 0;
   DepthBuffer depth_;
   RasterPath rasterPath_ = RasterPath::kFast;
+  bool leavesOutBackFaces_ = true;
   FrameStore frame_;
   ClipStage clip_;
   LightingStage lighting_;

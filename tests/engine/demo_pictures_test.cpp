@@ -94,8 +94,11 @@ TEST(DemoPicturesTorusTest, MatchesThePictureOfTheReferenceEngine) {
 }
 
 const PictureCase kCases[] = {
-    {"Ladybug", Scene::kLadybug, -1, nullptr, 0xb9df7e4e3118a825ull},
-    {"LadybugFlatFaces", Scene::kLadybug, -1, flatFaces, 0xf18b4f21c06435d8ull},
+    // Recorded again when the ladybug's convex parts (its legs, antennae
+    // and seam too) began to lose every back face: three pixels along an
+    // antenna's outline, black where its far side tied in depth, are lit.
+    {"Ladybug", Scene::kLadybug, -1, nullptr, 0x432ca07db7b62b33ull},
+    {"LadybugFlatFaces", Scene::kLadybug, -1, flatFaces, 0x74a1544df0ce50e6ull},
     {"LitSphere", Scene::kSphere, -1, nullptr, 0x9f763284fcbe07d0ull},
     {"LitSphereFlatFaces", Scene::kSphere, -1, flatFaces, 0x3b97271f59167d82ull},
     {"PerspectiveField", Scene::kField, -1, nullptr, 0x20fda6e3bb194556ull},

@@ -1,12 +1,12 @@
 // Back faces of closed, opaque models that their own front faces hide are
-// left out of the frame on the fast path; the reference path draws every
-// face. The demo models keep every pixel. A convex closed part wholly in
-// front of the near plane loses every back face: it is drawn as if culled,
-// so a back face that won a pixel only by the depth rounding (a thin slab
-// seen edge on) no longer does. A part that is not convex loses only the
-// back faces its front faces hide, with the same pixels. A model that is not
-// closed, one drawn blended and one crossing the near plane lose no face;
-// nor does one whose faces the applet edited in place.
+// left out of the frame. A convex closed part wholly in front of the near
+// plane loses every back face: drawn both sides, it shows what culling its
+// back faces shows, so a back face that kept a pixel only by tying in depth
+// with a front face (a dark seam along an edge) no longer does. The demo
+// models are made of such parts. A part that is not convex loses only the
+// back faces its front faces hide, with the pixels of every face. A model
+// that is not closed, one drawn blended and one crossing the near plane
+// lose no face; nor does one whose faces the applet edited in place.
 #include <gtest/gtest.h>
 
 #include <map>
@@ -61,7 +61,10 @@ void PrintTo(const DemoCase& c, std::ostream* os) { *os << c.name; }
 
 class HiddenBackFaceDemoTest : public ::testing::TestWithParam<DemoCase> {};
 
-TEST_P(HiddenBackFaceDemoTest, LeavesOutHiddenBackFacesWithTheSamePixels) {
+// Every face of the ladybug and of the sphere lies in a convex closed part
+// wound counter-clockwise seen from outside: drawn both sides, they show
+// exactly what culling shows, triangle for triangle.
+TEST_P(HiddenBackFaceDemoTest, DrawnBothSidesTheyShowWhatCullingShows) {
   const DemoCase& c = GetParam();
   enginebench::SceneRig rig(c.width, c.height);
   std::string why;
@@ -71,18 +74,30 @@ TEST_P(HiddenBackFaceDemoTest, LeavesOutHiddenBackFacesWithTheSamePixels) {
     ASSERT_EQ(I3DModel_GetData(rig.model(), &data), SUCCESS);
     for (std::uint32_t f = 0; f < data->faceCount; ++f) data->faces[f].flags &= ~MODEL_FACE_SMOOTH;
   }
+  engine::I3DEngine* engine = engine::engineOf(rig.i3d);
+  std::size_t differ = 0;
   for (std::int32_t angle : {0, 300, 1111, 1900, 2600, 3500}) {
     rig.turn(angle);
-    Picture pictures[2];
-    for (RasterPath path : {RasterPath::kReference, RasterPath::kFast}) {
-      engine::engineOf(rig.i3d)->setRasterPath(path);
-      rig.renderFrame();
-      pictures[path == RasterPath::kFast] = pictureOf(rig.i3d, rig.dest);
-    }
-    EXPECT_EQ(differing(pictures[0], pictures[1]), 0u) << "angle " << angle;
-    // Some of the faces turned away are left out.
-    EXPECT_LT(pictures[1].triangles, pictures[0].triangles) << "angle " << angle;
+    rig.renderFrame();
+    const Picture drawn = pictureOf(rig.i3d, rig.dest);
+    I3D_SetCullingMode(rig.i3d, 1);
+    engine->setRasterPath(RasterPath::kReference);
+    rig.renderFrame();
+    const Picture culled = pictureOf(rig.i3d, rig.dest);
+    I3D_SetCullingMode(rig.i3d, -1);
+    engine->setLeavesOutBackFaces(false);
+    rig.renderFrame();
+    const Picture whole = pictureOf(rig.i3d, rig.dest);
+    engine->setLeavesOutBackFaces(true);
+    engine->setRasterPath(RasterPath::kFast);
+    EXPECT_EQ(differing(drawn, culled), 0u) << "angle " << angle;
+    EXPECT_EQ(drawn.triangles, culled.triangles) << "angle " << angle;
+    EXPECT_LT(drawn.triangles, whole.triangles) << "angle " << angle;
+    differ += differing(drawn, whole);
   }
+  // Drawn whole, a few pixels along the outlines are a back face's (the
+  // ladybug turned 0: three of an antenna's, black where the lit side ties).
+  EXPECT_LE(differ, 16u);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -159,8 +174,9 @@ class HiddenBackFaceModelTest : public ::testing::Test {
     I3DModel* model;
     std::int32_t culling;
   };
-  Picture render(RasterPath path, const Matrix& m, std::initializer_list<Draw> draws) {
+  Picture render(RasterPath path, const Matrix& m, std::initializer_list<Draw> draws, bool leaveOut = true) {
     engine::engineOf(i3d)->setRasterPath(path);
+    engine::engineOf(i3d)->setLeavesOutBackFaces(leaveOut);
     dest->fill(0x1234);
     I3D_ResetFrame(i3d);
     for (const Draw& d : draws) {
@@ -188,17 +204,11 @@ class HiddenBackFaceModelTest : public ::testing::Test {
     return m;
   }
   // The model drawn through both paths under m.
+  // The model drawn whole through the reference path, then with its back
+  // faces left out through the fast one.
   void renderBoth(const Matrix& m, Picture pictures[2]) {
-    for (RasterPath path : {RasterPath::kReference, RasterPath::kFast}) {
-      engine::engineOf(i3d)->setRasterPath(path);
-      dest->fill(0x1234);
-      I3D_ResetFrame(i3d);
-      ASSERT_EQ(I3DModel_SetModelViewTransform(model, &m, -1), SUCCESS);
-      ASSERT_EQ(I3DModel_Draw(model, i3d), SUCCESS);
-      ASSERT_EQ(I3D_StartFrame(i3d), SUCCESS);
-      files.runDue();
-      pictures[path == RasterPath::kFast] = pictureOf(i3d, dest);
-    }
+    pictures[0] = render(RasterPath::kReference, m, {{model, -1}}, false);
+    pictures[1] = render(RasterPath::kFast, m, {{model, -1}});
   }
 
   ModelFileHost files;
@@ -242,7 +252,7 @@ TEST_F(HiddenBackFaceModelTest, ConvexClosedPartsDrawAsIfTheirBackFacesWereCulle
           const Matrix m = turned(angle, depth, scale);
           const Picture both = render(RasterPath::kFast, m, {{model, -1}});
           const Picture culled = render(RasterPath::kReference, m, {{scale > 0 ? outwards : inwards, 1}});
-          const Picture whole = render(RasterPath::kReference, m, {{model, -1}});
+          const Picture whole = render(RasterPath::kReference, m, {{model, -1}}, false);
           EXPECT_EQ(differing(both, culled), 0u) << c.name << ", angle " << angle << " depth " << depth;
           EXPECT_EQ(both.triangles, culled.triangles) << c.name << ", angle " << angle << " depth " << depth;
           differ += differing(both, whole);
@@ -300,7 +310,7 @@ TEST_F(HiddenBackFaceModelTest, AConvexPartCrossingTheNearPlaneKeepsItsBackFaces
     const Matrix m = turned(angle, 0x28000);
     const Picture drawn = render(RasterPath::kFast, m, {{model, -1}});
     const Picture expected = render(RasterPath::kReference, m, {{frontOnly, 1}, {nearOnly, -1}});
-    const Picture whole = render(RasterPath::kReference, m, {{model, -1}});
+    const Picture whole = render(RasterPath::kReference, m, {{model, -1}}, false);
     EXPECT_EQ(differing(drawn, expected), 0u) << "angle " << angle;
     EXPECT_LT(drawn.triangles, whole.triangles) << "angle " << angle;
   }
@@ -386,7 +396,7 @@ TEST_F(HiddenBackFaceModelTest, TexturedAndEditedClosedModelsKeepTheirPixels) {
     // culling them gives; kept, the picture of every face.
     for (const std::int32_t angle : {0, 300, 1111, 2600}) {
       const Matrix m = turned(angle, 0x90000);
-      const Picture whole = render(RasterPath::kReference, m, {{model, -1}});
+      const Picture whole = render(RasterPath::kReference, m, {{model, -1}}, false);
       const Picture drawn = render(RasterPath::kFast, m, {{model, -1}});
       const Picture expected = c.leavesOut ? render(RasterPath::kReference, m, {{model, 1}}) : whole;
       EXPECT_EQ(differing(expected, drawn), 0u) << c.name << ", angle " << angle;
@@ -400,7 +410,7 @@ TEST_F(HiddenBackFaceModelTest, TexturedAndEditedClosedModelsKeepTheirPixels) {
     // Put back, the model is closed again and loses its back faces.
     data->faces[9].vertex[0] = kept;
     const Matrix m = turned(300, 0x90000);
-    const Picture whole = render(RasterPath::kReference, m, {{model, -1}});
+    const Picture whole = render(RasterPath::kReference, m, {{model, -1}}, false);
     const Picture drawn = render(RasterPath::kFast, m, {{model, -1}});
     EXPECT_EQ(differing(render(RasterPath::kReference, m, {{model, 1}}), drawn), 0u) << c.name << ", put back";
     EXPECT_LT(drawn.triangles, whole.triangles) << c.name << ", put back";
