@@ -304,10 +304,11 @@ void drawSmoothSpan(const SpanContext& c, std::uint16_t* dst, std::uint32_t* dep
   smoothSpanPixels<false>(c, dst, depth, px, pxEnd, row);
 }
 
-// Spans up to this long are drawn a pixel at a time in the row loop
-// (callgrind per frame on the models, 176 x 208: 1 to 15 tried, 4 and 8
-// best, 8 kept for the lit sphere's longer spans).
-constexpr std::int64_t kSmoothPixelsMax = 8;
+// Spans up to this long are drawn a pixel at a time in the row loop; longer
+// ones step their colours (callgrind and timed runs on the models, 2 to 6
+// tried once the models' back faces were left out: 3 best for the lit
+// sphere's spans, level for the ladybug's).
+constexpr std::int64_t kSmoothPixelsMax = 3;
 
 // Depth and colour planes of a smooth, untextured, opaque triangle.
 inline void setUpSmoothPlanes(SpanContext& c, std::int64_t area2) {
