@@ -26,6 +26,12 @@ struct PreparedVertex {
   std::int64_t w;        // 2^46 / Z
 };
 
+// The doubled signed area of three projected corners (inside every plane).
+inline std::int64_t doubledArea(const PreparedVertex& a, const PreparedVertex& b, const PreparedVertex& c) {
+  return (std::int64_t{b.sx} - a.sx) * (std::int64_t{c.sy} - a.sy) -
+         (std::int64_t{c.sx} - a.sx) * (std::int64_t{b.sy} - a.sy);
+}
+
 // The first pixel column and row at or after a projected point (1/16 pixel,
 // inside the guard band): (sx + 7) >> 4 in the low 32 bits, (sy + 7) >> 4 in
 // the high 32. Three corners that share a half of it hold no pixel centre
@@ -194,8 +200,7 @@ class ClipStage {
 [[gnu::always_inline]] inline std::int64_t ClipStage::shownArea(const PreparedVertex* const p[3],
                                                                bool clockwiseFront) const {
   // store()'s tests, straight from the prepared corners.
-  const std::int64_t area2 = (std::int64_t{p[1]->sx} - p[0]->sx) * (std::int64_t{p[2]->sy} - p[0]->sy) -
-                             (std::int64_t{p[2]->sx} - p[0]->sx) * (std::int64_t{p[1]->sy} - p[0]->sy);
+  const std::int64_t area2 = doubledArea(*p[0], *p[1], *p[2]);
   if (area2 == 0) return 0;
   const bool front = ((area2 < 0) != mirrored_) != clockwiseFront;
   return cullBack_ && !front ? 0 : area2;
@@ -241,8 +246,7 @@ template <typename Corner>
   if ((p[0]->outcode & p[1]->outcode & p[2]->outcode) != 0) return true;  // wholly outside a plane
   if ((p[0]->outcode | p[1]->outcode | p[2]->outcode) != 0) return addClipped(p, a, style, frame);
   // store()'s tests and writes, straight from the prepared corners.
-  const std::int64_t area2 = (std::int64_t{p[1]->sx} - p[0]->sx) * (std::int64_t{p[2]->sy} - p[0]->sy) -
-                             (std::int64_t{p[2]->sx} - p[0]->sx) * (std::int64_t{p[1]->sy} - p[0]->sy);
+  const std::int64_t area2 = doubledArea(*p[0], *p[1], *p[2]);
   if (area2 == 0) return true;
   const bool front = ((area2 < 0) != mirrored_) != style.clockwiseFront;
   if (cullBack_ && !front) return true;

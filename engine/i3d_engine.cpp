@@ -542,8 +542,7 @@ I3DEngine::BackFaces I3DEngine::examineClosedFaces(const ModelView& model, bool 
         continue;
       }
       // shownArea()'s, as nothing is culled here.
-      const std::int64_t area2 = (std::int64_t{p[1]->sx} - p[0]->sx) * (std::int64_t{p[2]->sy} - p[0]->sy) -
-                                 (std::int64_t{p[2]->sx} - p[0]->sx) * (std::int64_t{p[1]->sy} - p[0]->sy);
+      const std::int64_t area2 = doubledArea(*p[0], *p[1], *p[2]);
       out.area = area2;
       if (area2 == 0) continue;
       if ((area2 < 0) == (frontNegative[part] != 0)) {
