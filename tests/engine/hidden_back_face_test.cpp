@@ -9,6 +9,7 @@
 // lose no face; nor does one whose faces the applet edited in place.
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <map>
 #include <string>
 #include <vector>
@@ -203,7 +204,6 @@ class HiddenBackFaceModelTest : public ::testing::Test {
     I3DUtil_SetTranslationMatrix(util, &place, &m);
     return m;
   }
-  // The model drawn through both paths under m.
   // The model drawn whole through the reference path, then with its back
   // faces left out through the fast one.
   void renderBoth(const Matrix& m, Picture pictures[2]) {
