@@ -119,6 +119,10 @@ ClosedParts findClosedParts(const ModelFace* faces, std::uint32_t faceCount, con
     }
   }
   const std::vector<std::uint16_t> at = samePositions(positions, vertexCount);
+  for (std::uint32_t v = 0; v < vertexCount; ++v) {
+    if (at[v] != v) out.seamCopies.push_back({v, at[v]});
+  }
+  out.seamCopies.push_back({UINT32_MAX, 0});
   VertexSets sets(vertexCount);
   for (std::uint32_t f = 0; f < faceCount; ++f) {
     if (drawn[f] == 0) continue;

@@ -46,6 +46,13 @@ struct ClosedParts {
   std::vector<std::uint64_t> corners;
   std::vector<std::uint16_t> groupRanges;  // firstFace, faceCount per group
   std::uint32_t vertexCount = 0;
+  // Each vertex at the same position as an earlier one, with the first
+  // there, in vertex order, then {UINT32_MAX, 0}. Seam copies transform and
+  // project alike, so a draw projects each position once.
+  struct SeamCopy {
+    std::uint32_t vertex, first;
+  };
+  std::vector<SeamCopy> seamCopies;
 
   std::uint32_t partCount() const { return static_cast<std::uint32_t>(winding.size()); }
   // Whether every closed part is convex.

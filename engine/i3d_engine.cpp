@@ -607,8 +607,17 @@ int I3DEngine::drawModel(const ModelView& model) {
   // table's loads: each key's n . h becomes its vertex's lightPacked() word
   // here, so that the face loop reads no table but the group's diffuse one.
   std::uint32_t outside = 0;  // every plane some vertex lies outside
+  // A seam copy of an earlier vertex takes that one's projection; the
+  // copies in order, ended by a vertex index no draw reaches.
+  const ClosedParts::SeamCopy* copy = model.closedParts != nullptr ? model.closedParts->seamCopies.data() : nullptr;
+  std::uint32_t nextCopy = copy != nullptr ? copy->vertex : UINT32_MAX;
   for (std::uint32_t i = 0; i < d.vertexCount; ++i) {
-    clip_.prepare(prepared[i].x, prepared[i].y, prepared[i].z, &prepared[i]);
+    if (i == nextCopy) {
+      prepared[i] = prepared[copy->first];
+      nextCopy = (++copy)->vertex;
+    } else {
+      clip_.prepare(prepared[i].x, prepared[i].y, prepared[i].z, &prepared[i]);
+    }
     outside |= prepared[i].outcode;
     if (i >= keyed) {
       std::int32_t n[3];

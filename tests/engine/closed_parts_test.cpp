@@ -75,6 +75,30 @@ INSTANTIATE_TEST_SUITE_P(
         PartsCase{"PartTooLargeToTest", fineBox(24), {1}, {0}}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A box's sides each have their own vertices: the copies along its edges
+// and corners name the first vertex at their position, in vertex order.
+TEST(ClosedPartsSeamTest, SeamCopiesNameTheFirstVertexAtTheirPosition) {
+  const engine::ModelContent box = bodyModel();
+  const engine::ClosedParts parts = partsOf(box);
+  // 6 sides of 5 x 5 vertices, 6 x 4 x 4 + 2 positions.
+  ASSERT_EQ(parts.seamCopies.size(), 150u - 98u + 1u);
+  std::uint32_t last = 0;
+  for (std::size_t k = 0; k + 1 < parts.seamCopies.size(); ++k) {
+    const auto& copy = parts.seamCopies[k];
+    EXPECT_LT(copy.first, copy.vertex);
+    EXPECT_GT(copy.vertex, last);
+    last = copy.vertex;
+    const Vector& a = box.positions[copy.vertex];
+    const Vector& b = box.positions[copy.first];
+    EXPECT_TRUE(a.x == b.x && a.y == b.y && a.z == b.z) << copy.vertex;
+    for (std::uint32_t v = 0; v < copy.first; ++v) {
+      const Vector& c = box.positions[v];
+      EXPECT_FALSE(c.x == a.x && c.y == a.y && c.z == a.z) << copy.vertex << " has an earlier first, " << v;
+    }
+  }
+  EXPECT_EQ(parts.seamCopies.back().vertex, UINT32_MAX);
+}
+
 engine::ModelContent demoModel(const char* name) {
   std::ifstream in(std::string(QUANDRIX_TEST_DATA_DIR) + "/" + name, std::ios::binary);
   const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
