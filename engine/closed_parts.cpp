@@ -149,11 +149,6 @@ ClosedParts findClosedParts(const ModelFace* faces, std::uint32_t faceCount, con
   std::vector<std::uint32_t> partOfRoot(vertexCount, kNone);
   std::vector<__int128> volume;
   std::vector<std::uint32_t> partOf(faceCount, kNone);
-  std::vector<std::uint32_t> facesOfRoot(vertexCount, 0);
-  for (std::uint32_t f = 0; f < faceCount; ++f) {
-    if (drawn[f] != 0) ++facesOfRoot[sets.root(at[faces[f].vertex[0]])];
-  }
-  std::vector<std::uint32_t> partFaceCount;
   for (std::uint32_t f = 0; f < faceCount; ++f) {
     if (drawn[f] != 1) continue;
     const std::uint32_t r = sets.root(at[faces[f].vertex[0]]);
@@ -161,7 +156,6 @@ ClosedParts findClosedParts(const ModelFace* faces, std::uint32_t faceCount, con
     if (partOfRoot[r] == kNone) {
       partOfRoot[r] = static_cast<std::uint32_t>(volume.size());
       volume.push_back(0);
-      partFaceCount.push_back(facesOfRoot[r]);
     }
     partOf[f] = partOfRoot[r];
     std::int64_t q[3][3];
@@ -196,7 +190,7 @@ ClosedParts findClosedParts(const ModelFace* faces, std::uint32_t faceCount, con
   std::vector<std::uint32_t> kept(volume.size(), kNone);
   for (std::size_t p = 0; p < volume.size(); ++p) {
     const bool convex = isConvex(faces, partFaces[p], partVertices[p], positions, winding[p]);
-    if (!convex && partFaceCount[p] < ClosedParts::kMinFaces) continue;
+    if (!convex && partFaces[p].size() < ClosedParts::kMinFaces) continue;
     kept[p] = static_cast<std::uint32_t>(out.winding.size());
     out.winding.push_back(winding[p]);
     out.convex.push_back(convex ? 1 : 0);

@@ -1,8 +1,9 @@
 // A model's closed parts: its drawn faces split into parts that share
 // vertex positions, and which of those parts are closed surfaces (every
-// edge a -> b between positions matched by as many b -> a), and which of
-// them are convex. Worked out once when the model is loaded; a draw uses it
-// to leave out back faces that their own part's front faces hide.
+// edge a -> b between positions matched by as many b -> a), which of them
+// are convex, and which vertices repeat an earlier one's position. Worked
+// out once when the model is loaded; a draw uses it to leave out back faces
+// that their own part's front faces hide, and to project each position once.
 #pragma once
 
 #include <cstddef>

@@ -484,7 +484,6 @@ I3DEngine::BackFaces I3DEngine::examineClosedFaces(const ModelView& model, bool 
   try {
     if (hiddenBelow_.size() < parts + 1) {
       hiddenBelow_.resize(parts + 1);
-      partFrontNegative_.resize(parts + 1);
       partFrontSign_.resize(parts + 1);
     }
     if (examined_.size() < d.faceCount) examined_.resize(d.faceCount);
@@ -496,10 +495,11 @@ I3DEngine::BackFaces I3DEngine::examineClosedFaces(const ModelView& model, bool 
   // negative on screen or positive, by its winding and the transform's.
   for (std::uint32_t p = 0; p < parts; ++p) {
     const bool clockwise = (closed->winding[p] < 0) != (det < 0);
-    partFrontNegative_[p] = clip_.facesViewer(-1, clockwise);
+    partFrontSign_[p] = clip_.facesViewer(-1, clockwise) ? -1 : 1;
     hiddenBelow_[p] = closed->winding[p] != 0 ? INT64_MAX : INT64_MIN;
   }
-  hiddenBelow_[parts] = INT64_MIN;  // faces in no closed part
+  partFrontSign_[parts] = 0;  // faces in no closed part: either way
+  hiddenBelow_[parts] = INT64_MIN;
   const std::uint64_t* corners = closed->corners.data();
   const std::uint16_t* partOfFace = closed->partOfFace.data();
   const ModelFace* faces = d.faces;
@@ -510,16 +510,13 @@ I3DEngine::BackFaces I3DEngine::examineClosedFaces(const ModelView& model, bool 
     for (std::uint32_t f = 0; f < d.faceCount; ++f) {
       if (partOfFace[f] != parts && cornersOf(faces[f]) != corners[f]) return BackFaces::kDrawn;
     }
-    // The sign of a front face's doubled area; 0, keep either, for the faces in no part.
-    for (std::uint32_t p = 0; p < parts; ++p) partFrontSign_[p] = partFrontNegative_[p] != 0 ? -1 : 1;
-    partFrontSign_[parts] = 0;
     return BackFaces::kBySign;
   }
   // Every face of a closed part, walked as the draw walks them: its area,
   // which way it faces, and each part's farthest front corner. Plain
   // pointers, so that the stores do not make the compiler load them again.
   const PreparedVertex* prepared = prepared_.data();
-  const std::uint8_t* frontNegative = partFrontNegative_.data();
+  const std::int8_t* frontSign = partFrontSign_.data();
   std::int64_t* hiddenBelow = hiddenBelow_.data();
   ExaminedFace* examinedFaces = examined_.data();
   for (std::uint32_t g = 0; g < d.groupCount; ++g) {
@@ -545,7 +542,7 @@ I3DEngine::BackFaces I3DEngine::examineClosedFaces(const ModelView& model, bool 
       const std::int64_t area2 = doubledArea(*p[0], *p[1], *p[2]);
       out.area = area2;
       if (area2 == 0) continue;
-      if ((area2 < 0) == (frontNegative[part] != 0)) {
+      if (area2 * frontSign[part] > 0) {
         const std::int64_t farthest = std::min(p[0]->w, std::min(p[1]->w, p[2]->w));
         if (farthest < hiddenBelow[part]) hiddenBelow[part] = farthest;
       } else {

@@ -115,16 +115,16 @@ class I3DEngine {
     std::uint8_t rgba[4];
   };
   std::vector<LitColour> litColour_;
-  // The model being drawn, per closed part: whether its front faces have
-  // negative doubled area on screen; the w below which its back faces are
-  // hidden (its front faces' farthest corner less depthMargin(), or
-  // INT64_MAX for a convex part: every back face). Per face of a closed
+  // The model being drawn, per closed part: the sign of its front faces'
+  // doubled area on screen (0 for the faces in no part); the w below which
+  // its back faces are hidden (its front faces' farthest corner less
+  // depthMargin(), or INT64_MAX for a convex part: every back face). Per
+  // face of a closed
   // part: a back face's nearest corner (largest w, INT64_MAX for a front
   // face), and its doubled signed area, or kCrossesPlane, so that the draw
   // does not work either out again.
   static constexpr std::int64_t kCrossesPlane = INT64_MIN;
-  std::vector<std::uint8_t> partFrontNegative_;
-  std::vector<std::int8_t> partFrontSign_;  // for BackFaces::kBySign
+  std::vector<std::int8_t> partFrontSign_;
   std::vector<std::int64_t> hiddenBelow_;
   // The two per-face results side by side, so the face loop reads one record.
   struct ExaminedFace {
