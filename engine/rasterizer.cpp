@@ -12,6 +12,7 @@
 #include "reference_rasterizer.h"
 #include "span_kernels.h"
 #include "texture_sampler.h"
+#include "triangle_rows.h"
 
 namespace engine {
 namespace {
@@ -535,15 +536,23 @@ class FlatPerspectiveBatch {
 // Sets up s and rows; false when the triangle covers no pixel centre of the
 // scissor (many of a dense model's triangles: skipped before any set-up).
 // Marks the columns and rows it may draw in the depth buffer.
-[[gnu::always_inline]] inline bool findRows(const FrameTriangle& tri, const RenderTarget& target, Setup& s,
-                                            TriangleRows& rows) {
+// The planes' origin and corner differences; the doubled area.
+[[gnu::always_inline]] inline std::int64_t startSetup(const FrameTriangle& tri, Setup& s) {
   const ScreenVertex& p0 = tri.v[0];
   const ScreenVertex& p1 = tri.v[1];
   const ScreenVertex& p2 = tri.v[2];
   s.x0 = p0.x; s.y0 = p0.y;
   s.dx1 = std::int64_t{p1.x} - p0.x; s.dy1 = std::int64_t{p1.y} - p0.y;
   s.dx2 = std::int64_t{p2.x} - p0.x; s.dy2 = std::int64_t{p2.y} - p0.y;
-  rows.area2 = s.dx1 * s.dy2 - s.dx2 * s.dy1;
+  return s.dx1 * s.dy2 - s.dx2 * s.dy1;
+}
+
+[[gnu::always_inline]] inline bool findRows(const FrameTriangle& tri, const RenderTarget& target, Setup& s,
+                                            TriangleRows& rows) {
+  const ScreenVertex& p0 = tri.v[0];
+  const ScreenVertex& p1 = tri.v[1];
+  const ScreenVertex& p2 = tri.v[2];
+  rows.area2 = startSetup(tri, s);
   if (rows.area2 <= 0) return false;  // the frame stores triangles turned to positive area
 
   const std::int32_t minX = std::min({p0.x, p1.x, p2.x}), maxX = std::max({p0.x, p1.x, p2.x});
@@ -590,6 +599,31 @@ class FlatPerspectiveBatch {
   return true;
 }
 
+// The rows first..last-1 of a smooth, untextured, opaque triangle whose
+// corners are t, m, bt in walk order (c.setup ready but for its
+// reciprocal).
+[[gnu::always_inline]] inline void walkSmoothTriangle(SpanContext& c, std::int64_t area2, const RenderTarget& target,
+                                                      const ScreenVertex* t, const ScreenVertex* m,
+                                                      const ScreenVertex* bt, bool midLeft, bool clipX,
+                                                      std::int64_t first, std::int64_t rowMid, std::int64_t last) {
+  // The long edge runs top to bottom and is walked once for both halves.
+  EdgeWalk longEdge;
+  longEdge.start(t->x, t->y, bt->x, bt->y, first);
+  // The first row's short edge: the top one unless the top half is empty or
+  // clipped away.
+  EdgeWalk shortEdge;
+  if (rowMid > first) {
+    shortEdge.start(t->x, t->y, m->x, m->y, first);
+  } else {
+    shortEdge.start(m->x, m->y, bt->x, bt->y, first);
+  }
+  if (clipX) {
+    drawSmoothRows<true>(c, area2, target, longEdge, shortEdge, m, bt, midLeft, first, rowMid, last);
+  } else {
+    drawSmoothRows<false>(c, area2, target, longEdge, shortEdge, m, bt, midLeft, first, rowMid, last);
+  }
+}
+
 // Smooth, untextured and opaque: the models' kind of triangle. Apart from
 // the other kinds, so its set-up keeps to registers instead of their larger
 // frame; inline in the frame's triangle loop (no call per triangle).
@@ -598,27 +632,25 @@ class FlatPerspectiveBatch {
   c.tri = &tri;
   TriangleRows rows;
   if (!findRows(tri, target, c.setup, rows)) return;
-  const ScreenVertex* const t = rows.top;
-  const ScreenVertex* const m = rows.mid;
-  const ScreenVertex* const bt = rows.bottom;
-  // The long edge runs top to bottom and is walked once for both halves.
-  EdgeWalk longEdge;
-  longEdge.start(t->x, t->y, bt->x, bt->y, rows.first);
-  // The first row's short edge: the top one unless the top half is empty or
-  // clipped away.
-  EdgeWalk shortEdge;
-  if (rows.rowMid > rows.first) {
-    shortEdge.start(t->x, t->y, m->x, m->y, rows.first);
-  } else {
-    shortEdge.start(m->x, m->y, bt->x, bt->y, rows.first);
+  walkSmoothTriangle(c, rows.area2, target, rows.top, rows.mid, rows.bottom, rows.midLeft, rows.clipX, rows.first,
+                     rows.rowMid, rows.last);
+}
+
+// The same from the batch set-up's record j (its columns already marked
+// drawn).
+[[gnu::always_inline]] inline void rasterizeSmoothTriangle(const FrameTriangle& tri, const RenderTarget& target,
+                                                           const TriangleRowsBatch& batch, std::uint32_t j) {
+  const std::uint32_t code = batch.code[j];
+  if (code & (TriangleRowsBatch::kSkip | TriangleRowsBatch::kScalar)) {
+    if (code & TriangleRowsBatch::kScalar) rasterizeSmoothTriangle(tri, target);
+    return;
   }
-  if (rows.clipX) {
-    drawSmoothRows<true>(c, rows.area2, target, longEdge, shortEdge, m, bt, rows.midLeft, rows.first, rows.rowMid,
-                         rows.last);
-  } else {
-    drawSmoothRows<false>(c, rows.area2, target, longEdge, shortEdge, m, bt, rows.midLeft, rows.first, rows.rowMid,
-                          rows.last);
-  }
+  SpanContext c;
+  c.tri = &tri;
+  const std::int64_t area2 = startSetup(tri, c.setup);
+  const CornerOrder order = kCornerOrders[code & TriangleRowsBatch::kOrderMask];
+  walkSmoothTriangle(c, area2, target, &tri.v[order.top], &tri.v[order.mid], &tri.v[order.bottom], order.midLeft,
+                     (code & TriangleRowsBatch::kClipX) != 0, batch.first[j], batch.rowMid[j], batch.last[j]);
 }
 
 // Every other kind: flat, textured or blended.
@@ -679,12 +711,18 @@ class FlatPerspectiveBatch {
   runRows(m, bt, rows.rowMid, rows.rowBot, spanOf);
 }
 
-// Fast path, non-empty scissor: picks the triangle's kind.
-[[gnu::always_inline]] inline void rasterizeFast(const FrameTriangle& tri, const RenderTarget& target) {
+// Fast path, non-empty scissor: picks the triangle's kind. batch: the
+// triangle's batch set-up, record j, or none.
+[[gnu::always_inline]] inline void rasterizeFast(const FrameTriangle& tri, const RenderTarget& target,
+                                                 const TriangleRowsBatch* batch, std::uint32_t j) {
   const bool textured = tri.texturing != Texturing::kNone && tri.texture != nullptr &&
                         tri.texture->hasImage();
   if (tri.shading == Shading::kSmooth && !textured && !tri.blend) {
-    rasterizeSmoothTriangle(tri, target);
+    if (batch != nullptr) {
+      rasterizeSmoothTriangle(tri, target, *batch, j);
+    } else {
+      rasterizeSmoothTriangle(tri, target);
+    }
   } else {
     rasterizeSpanTriangle(tri, target, textured);
   }
@@ -698,7 +736,18 @@ void rasterizeTriangles(const FrameTriangle* triangles, std::size_t count, const
     return;
   }
   if (target.x0 >= target.x1 || target.y0 >= target.y1) return;
-  for (std::size_t i = 0; i < count; ++i) rasterizeFast(triangles[i], target);
+  // The smooth triangles' rows and corner order found a batch at a time
+  // (several triangles a SIMD step); the other kinds set themselves up.
+  TriangleRowsBatch batch;
+  for (std::size_t i = 0; i < count; i += TriangleRowsBatch::kSize) {
+    const std::uint32_t n =
+        static_cast<std::uint32_t>(count - i < TriangleRowsBatch::kSize ? count - i : TriangleRowsBatch::kSize);
+    const bool batched = findTriangleRows(triangles + i, n, target.x0, target.y0, target.x1, target.y1, &batch);
+    if (batched && batch.drawnX0 < batch.drawnX1) {
+      target.depth->markDrawn(batch.drawnX0, batch.drawnY0, batch.drawnX1, batch.drawnY1);
+    }
+    for (std::uint32_t j = 0; j < n; ++j) rasterizeFast(triangles[i + j], target, batched ? &batch : nullptr, j);
+  }
 }
 
 }  // namespace engine
