@@ -737,12 +737,19 @@ void rasterizeTriangles(const FrameTriangle* triangles, std::size_t count, const
   }
   if (target.x0 >= target.x1 || target.y0 >= target.y1) return;
   // The smooth triangles' rows and corner order found a batch at a time
-  // (several triangles a SIMD step); the other kinds set themselves up.
+  // (several triangles a SIMD step), for batches that hold one; the other
+  // kinds set themselves up.
   TriangleRowsBatch batch;
   for (std::size_t i = 0; i < count; i += TriangleRowsBatch::kSize) {
     const std::uint32_t n =
         static_cast<std::uint32_t>(count - i < TriangleRowsBatch::kSize ? count - i : TriangleRowsBatch::kSize);
-    const bool batched = findTriangleRows(triangles + i, n, target.x0, target.y0, target.x1, target.y1, &batch);
+    std::uint32_t smooth = 0;
+    while (smooth < n && !(triangles[i + smooth].shading == Shading::kSmooth &&
+                           triangles[i + smooth].texturing == Texturing::kNone && !triangles[i + smooth].blend)) {
+      ++smooth;
+    }
+    const bool batched =
+        smooth < n && findTriangleRows(triangles + i, n, target.x0, target.y0, target.x1, target.y1, &batch);
     if (batched && batch.drawnX0 < batch.drawnX1) {
       target.depth->markDrawn(batch.drawnX0, batch.drawnY0, batch.drawnX1, batch.drawnY1);
     }
