@@ -486,7 +486,10 @@ I3DEngine::BackFaces I3DEngine::examineClosedFaces(const ModelView& model, bool 
       hiddenBelow_.resize(parts + 1);
       partFrontSign_.resize(parts + 1);
     }
-    if (examined_.size() < d.faceCount) examined_.resize(d.faceCount);
+    if (examined_.size() < d.faceCount) {
+      examined_.resize(d.faceCount);
+      shownFaces_.resize(d.faceCount);
+    }
   } catch (const std::bad_alloc&) {
     return BackFaces::kDrawn;
   }
@@ -503,20 +506,35 @@ I3DEngine::BackFaces I3DEngine::examineClosedFaces(const ModelView& model, bool 
   const std::uint64_t* corners = closed->corners.data();
   const std::uint16_t* partOfFace = closed->partOfFace.data();
   const ModelFace* faces = d.faces;
-  // Convex parts wholly inside every plane: the face loop knows each back
-  // face by its sign, with nothing to examine but that the faces are still
-  // those the parts were found from.
+  const PreparedVertex* prepared = prepared_.data();
+  const std::int8_t* frontSign = partFrontSign_.data();
+  // Convex parts wholly inside every plane: each back face is known by its
+  // sign. The faces that show (with area, front faces of parts or faces in
+  // none) are listed, once the faces are found to be still those the parts
+  // were found from.
   if (inside && closed->allConvex()) {
+    ShownFace* shown = shownFaces_.data();
+    std::uint32_t count = 0;
     for (std::uint32_t f = 0; f < d.faceCount; ++f) {
-      if (partOfFace[f] != parts && cornersOf(faces[f]) != corners[f]) return BackFaces::kDrawn;
+      const ModelFace& face = faces[f];
+      const std::uint32_t part = partOfFace[f];
+      if (part != parts) {
+        if (cornersOf(face) != corners[f]) return BackFaces::kDrawn;
+      } else if (face.vertex[0] >= d.vertexCount || face.vertex[1] >= d.vertexCount ||
+                 face.vertex[2] >= d.vertexCount) {
+        continue;  // a face the applet broke is skipped, never read out of range
+      }
+      const std::int64_t area2 = doubledArea(prepared[face.vertex[0]], prepared[face.vertex[1]], prepared[face.vertex[2]]);
+      // The faces in no part have sign 0: shown either way.
+      if (area2 == 0 || area2 * frontSign[part] < 0) continue;
+      shown[count++] = ShownFace{f, area2};
     }
+    shownCount_ = count;
     return BackFaces::kBySign;
   }
   // Every face of a closed part, walked as the draw walks them: its area,
   // which way it faces, and each part's farthest front corner. Plain
   // pointers, so that the stores do not make the compiler load them again.
-  const PreparedVertex* prepared = prepared_.data();
-  const std::int8_t* frontSign = partFrontSign_.data();
   std::int64_t* hiddenBelow = hiddenBelow_.data();
   ExaminedFace* examinedFaces = examined_.data();
   for (std::uint32_t g = 0; g < d.groupCount; ++g) {
@@ -623,14 +641,15 @@ int I3DEngine::drawModel(const ModelView& model) {
     lightKeys_[i].ks = lighting_.lightPacked(lightKeys_[i].ks);
   }
   // Faces of closed parts, once examined, are stored from what the
-  // examination found; the rest are tested here, and of convex parts drawn
-  // by sign only their front faces stored.
+  // examination found, and the rest tested here; of convex parts drawn by
+  // sign only the listed faces are visited.
   const BackFaces backFaces = examineClosedFaces(model, outside == 0);
-  const bool examined = backFaces == BackFaces::kExamined;
   const bool bySign = backFaces == BackFaces::kBySign;
-  const std::uint16_t* partOfFace = backFaces != BackFaces::kDrawn ? model.closedParts->partOfFace.data() : nullptr;
-  const std::uint32_t noPart = backFaces != BackFaces::kDrawn ? model.closedParts->partCount() : 0;
-  const std::int8_t* frontSign = partFrontSign_.data();
+  // kExamined: the examination's results for each face of a part.
+  const std::uint16_t* partOfFace = backFaces == BackFaces::kExamined ? model.closedParts->partOfFace.data() : nullptr;
+  const std::uint32_t noPart = backFaces == BackFaces::kExamined ? model.closedParts->partCount() : 0;
+  const ShownFace* shownFaces = shownFaces_.data();
+  const std::uint32_t shownCount = shownCount_;
   // Plain pointers, so that the stores into the frame do not make the
   // compiler load them again for every face.
   const ExaminedFace* examinedFaces = examined_.data();
@@ -664,49 +683,64 @@ int I3DEngine::drawModel(const ModelView& model) {
     const std::uint32_t first = group.firstFace;
     const std::uint32_t end = first + group.faceCount > d.faceCount ? d.faceCount : first + group.faceCount;
     // Textured and untextured groups each get a face loop of their own.
-    auto drawFaces = [&](auto textured) {
+    auto drawFaces = [&](auto textured) __attribute__((always_inline)) {
+      // Corner k of a face (its vertices vi): texture coordinates (16.16
+      // texels) and lit colour.
+      auto corner = [&](const ModelFace& face, const std::uint32_t vi[3], int k, std::int32_t* u, std::int32_t* v,
+                        std::uint8_t rgba[4]) __attribute__((always_inline)) {
+        *u = *v = 0;
+        if constexpr (textured) {
+          const std::uint32_t ti = face.texCoord[k] < d.texCoordCount ? face.texCoord[k] : 0;
+          *u = std::int32_t{model.texCoords[ti].u} * 65536;
+          *v = std::int32_t{model.texCoords[ti].v} * 65536;
+        }
+        const std::uint32_t i = vi[k];
+        LitColour& lit = litColour[i];
+        if (lit.stamp != stamp) {
+          const std::uint32_t shaded = LightingStage::shadeLit(diffuse, lightKeys[i].kd256, lightKeys[i].ks);
+          const std::uint32_t bytes = LightingStage::rgbaBytes(shaded, alphaByte);
+          std::memcpy(lit.rgba, &bytes, 4);
+          lit.stamp = stamp;
+        }
+        std::memcpy(rgba, lit.rgba, 4);
+      };
+      if (bySign) {
+        // The group's faces that show, from the first at or after its own.
+        const ShownFace* const shownEnd = shownFaces + shownCount;
+        const ShownFace* at = std::lower_bound(shownFaces, shownEnd, first,
+                                               [](const ShownFace& s, std::uint32_t f) { return s.face < f; });
+        for (; at != shownEnd && at->face < end; ++at) {
+          const ModelFace& face = faces[at->face];
+          const std::uint32_t vi[3] = {face.vertex[0], face.vertex[1], face.vertex[2]};
+          const PreparedVertex* p[3] = {&prepared[vi[0]], &prepared[vi[1]], &prepared[vi[2]]};
+          const Shading shading = (face.flags & MODEL_FACE_SMOOTH) ? Shading::kSmooth : Shading::kFlat;
+          const bool stored = clip_.storeInside(p, at->area, style, shading, frame_, [&](int k, ScreenVertex& out) {
+            corner(face, vi, k, &out.u, &out.v, &out.r);
+          });
+          if (!stored) return false;
+        }
+        return true;
+      }
       for (std::uint32_t f = first; f < end; ++f) {
         const ModelFace& face = faces[f];
         const std::uint32_t vi[3] = {face.vertex[0], face.vertex[1], face.vertex[2]};
         std::int64_t known = kCrossesPlane;  // the examined area of a face inside every plane
         if (partOfFace != nullptr && partOfFace[f] != noPart) {
           // Its corners were checked when the draw began.
-          if (examined) {
-            if (examinedFaces[f].nearest < hiddenBelow[partOfFace[f]]) continue;  // hidden
-            known = examinedFaces[f].area;
-            if (known == 0) continue;
-          }
+          if (examinedFaces[f].nearest < hiddenBelow[partOfFace[f]]) continue;  // hidden
+          known = examinedFaces[f].area;
+          if (known == 0) continue;
         } else if (vi[0] >= vertexCount || vi[1] >= vertexCount || vi[2] >= vertexCount) {
           continue;  // a face the applet broke is skipped, never read out of range
         }
         const PreparedVertex* p[3] = {&prepared[vi[0]], &prepared[vi[1]], &prepared[vi[2]]};
         const Shading shading = (face.flags & MODEL_FACE_SMOOTH) ? Shading::kSmooth : Shading::kFlat;
-        // Corner k's texture coordinates (16.16 texels) and lit colour.
-        auto corner = [&](int k, std::int32_t* u, std::int32_t* v, std::uint8_t rgba[4]) {
-          *u = *v = 0;
-          if constexpr (textured) {
-            const std::uint32_t ti = face.texCoord[k] < d.texCoordCount ? face.texCoord[k] : 0;
-            *u = std::int32_t{model.texCoords[ti].u} * 65536;
-            *v = std::int32_t{model.texCoords[ti].v} * 65536;
-          }
-          const std::uint32_t i = vi[k];
-          LitColour& lit = litColour[i];
-          if (lit.stamp != stamp) {
-            const std::uint32_t shaded = LightingStage::shadeLit(diffuse, lightKeys[i].kd256, lightKeys[i].ks);
-            const std::uint32_t bytes = LightingStage::rgbaBytes(shaded, alphaByte);
-            std::memcpy(lit.rgba, &bytes, 4);
-            lit.stamp = stamp;
-          }
-          std::memcpy(rgba, lit.rgba, 4);
-        };
         if (known != kCrossesPlane || (p[0]->outcode | p[1]->outcode | p[2]->outcode) == 0) {
-          // Inside every plane (most faces): tested and stored here, the
-          // corners written straight into the frame.
+          // Inside every plane (most faces): tested and stored here.
           const std::int64_t area2 = known != kCrossesPlane ? known : clip_.shownArea(p, style.clockwiseFront);
           if (area2 == 0) continue;
-          if (bySign && area2 * frontSign[partOfFace[f]] < 0) continue;  // a back face of a convex part
           const bool stored = clip_.storeInside(p, area2, style, shading, frame_, [&](int k, ScreenVertex& out) {
-            corner(k, &out.u, &out.v, &out.r);
+            corner(face, vi, k, &out.u, &out.v, &out.r);
           });
           if (!stored) return false;
           continue;
@@ -714,7 +748,7 @@ int I3DEngine::drawModel(const ModelView& model) {
         CornerAttributes attr[3];
         const CornerAttributes* a[3] = {&attr[0], &attr[1], &attr[2]};
 #pragma GCC unroll 3  // the corners in registers, not a loop
-        for (int k = 0; k < 3; ++k) corner(k, &attr[k].u, &attr[k].v, &attr[k].r);
+        for (int k = 0; k < 3; ++k) corner(face, vi, k, &attr[k].u, &attr[k].v, &attr[k].r);
         // A copy of the corners for the clipper, which takes their address:
         // the faces inside every plane keep theirs in registers.
         const PreparedVertex* clipped[3] = {p[0], p[1], p[2]};

@@ -76,12 +76,13 @@ class I3DEngine {
   enum class BackFaces {
     kDrawn,     // none left out
     kBySign,    // every part convex and every vertex inside every plane:
-                // each back face, known by its sign, in the face loop
+                // only the faces in shownFaces_ are stored
     kExamined,  // as examined_ and hiddenBelow_ say
   };
   // For a model drawn opaque: which back faces of its closed parts their
   // part's front faces hide. kExamined: examines the faces (examined_, with
-  // each face's area). inside: no vertex of the model lies outside a plane.
+  // each face's area). kBySign: lists the faces to store (shownFaces_).
+  // inside: no vertex of the model lies outside a plane.
   BackFaces examineClosedFaces(const ModelView& model, bool inside);
   bool prepareScratch(std::size_t vertices);
   void queueEvent(std::int16_t type, std::int16_t errorCode);
@@ -132,6 +133,14 @@ class I3DEngine {
     std::int64_t area;
   };
   std::vector<ExaminedFace> examined_;
+  // kBySign: the faces that show, in face order, with their doubled area,
+  // so the face loop passes over none of the back faces.
+  struct ShownFace {
+    std::uint32_t face;
+    std::int64_t area;
+  };
+  std::vector<ShownFace> shownFaces_;
+  std::uint32_t shownCount_ = 0;
   std::uint32_t stamp_ = 0;
 
   PFNFRAMECALLBACK callback_ = nullptr;

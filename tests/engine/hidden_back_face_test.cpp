@@ -267,6 +267,50 @@ TEST_F(HiddenBackFaceModelTest, ConvexClosedPartsDrawAsIfTheirBackFacesWereCulle
   }
 }
 
+// The faces of convex parts that show are listed once a draw, in face
+// order; groups out of face order (a model file allows it, and an applet
+// may edit the ranges between frames) still draw each of their faces that
+// shows, as culling draws them.
+TEST_F(HiddenBackFaceModelTest, GroupsOutOfFaceOrderDrawTheirShownFaces) {
+  engine::ModelContent content = bodyModel();
+  addBox(&content, {0.3, 0.9, 0.3, -0.9, 0.2, -0.4}, 3, false, {40, 60, 220, 255});
+  addBox(&content, {0.3, 0.9, 0.3, 0.9, 0.2, -0.4}, 3, false, {220, 60, 40, 255});
+  ASSERT_EQ(content.groups.size(), 3u);
+  // The last box's faces in two groups, its second half first and the
+  // first half in a colour of its own, with the other groups between.
+  ModelFaceGroup secondHalf = content.groups[2], firstHalf = content.groups[2];
+  firstHalf.faceCount = static_cast<std::uint16_t>(content.groups[2].faceCount / 2);
+  firstHalf.flags = MODEL_GROUP_OWN_COLOR;
+  firstHalf.color = Color{250, 250, 60, 255};
+  secondHalf.firstFace = static_cast<std::uint16_t>(firstHalf.firstFace + firstHalf.faceCount);
+  secondHalf.faceCount = static_cast<std::uint16_t>(content.groups[2].faceCount - firstHalf.faceCount);
+  content.groups = {secondHalf, content.groups[1], firstHalf, content.groups[0]};
+  // And a face in no part, in a group of its own, that the applet breaks.
+  ModelFace loose = content.faces[0];
+  for (int k = 0; k < 3; ++k) {
+    content.positions.push_back(content.positions[loose.vertex[k]]);
+    content.positions.back().y += 0x8000;
+    content.normals.push_back(content.normals[loose.vertex[k]]);
+    loose.vertex[k] = static_cast<std::uint16_t>(content.positions.size() - 1);
+  }
+  content.faces.push_back(loose);
+  content.groups.push_back(content.groups[3]);
+  content.groups.back().firstFace = static_cast<std::uint16_t>(content.faces.size() - 1);
+  content.groups.back().faceCount = 1;
+  load(content);
+  ModelData* data = nullptr;
+  ASSERT_EQ(I3DModel_GetData(model, &data), SUCCESS);
+  data->faces[data->faceCount - 1].vertex[2] = 0xFFFF;
+  for (const std::int32_t angle : {0, 300, 1111, 2600, 3700}) {
+    const Matrix m = turned(angle, 0x90000);
+    const Picture both = render(RasterPath::kFast, m, {{model, -1}});
+    const Picture culled = render(RasterPath::kReference, m, {{model, 1}});
+    EXPECT_EQ(differing(both, culled), 0u) << "angle " << angle;
+    EXPECT_EQ(both.triangles, culled.triangles) << "angle " << angle;
+    EXPECT_GT(both.triangles, 0u);
+  }
+}
+
 // A closed part that is not convex loses only the back faces its front
 // faces hide, farther than all of them: the pixels of every face drawn.
 TEST_F(HiddenBackFaceModelTest, ADentedClosedPartKeepsItsPixels) {
