@@ -8,6 +8,7 @@
 
 #include "vertex_kernels.h"
 #include "rasterizer.h"
+#include "shown_faces.h"
 #include "transform.h"
 
 namespace engine {
@@ -489,6 +490,7 @@ I3DEngine::BackFaces I3DEngine::examineClosedFaces(const ModelView& model, bool 
     if (examined_.size() < d.faceCount) {
       examined_.resize(d.faceCount);
       shownFaces_.resize(d.faceCount);
+      faceAreas_.resize(d.faceCount);
     }
   } catch (const std::bad_alloc&) {
     return BackFaces::kDrawn;
@@ -507,15 +509,20 @@ I3DEngine::BackFaces I3DEngine::examineClosedFaces(const ModelView& model, bool 
   const std::uint16_t* partOfFace = closed->partOfFace.data();
   const ModelFace* faces = d.faces;
   const PreparedVertex* prepared = prepared_.data();
-  const std::int8_t* frontSign = partFrontSign_.data();
+  const std::int32_t* frontSign = partFrontSign_.data();
   // Convex parts wholly inside every plane: each back face is known by its
   // sign. The faces that show (with area, front faces of parts or faces in
   // none) are listed, once the faces are found to be still those the parts
-  // were found from.
+  // were found from: whole SIMD steps, then the rest.
   if (inside && closed->allConvex()) {
-    ShownFace* shown = shownFaces_.data();
-    std::uint32_t count = 0;
-    for (std::uint32_t f = 0; f < d.faceCount; ++f) {
+    std::uint32_t* shown = shownFaces_.data();
+    std::int64_t* areas = faceAreas_.data();
+    const ShownFaceRun run = shownFaceRun(
+        ShownFaceInputs{faces, d.faceCount, partOfFace, parts, corners, frontSign, prepared, d.vertexCount}, shown,
+        areas);
+    if (run.changed) return BackFaces::kDrawn;
+    std::uint32_t count = run.shown;
+    for (std::uint32_t f = run.examined; f < d.faceCount; ++f) {
       const ModelFace& face = faces[f];
       const std::uint32_t part = partOfFace[f];
       if (part != parts) {
@@ -525,9 +532,10 @@ I3DEngine::BackFaces I3DEngine::examineClosedFaces(const ModelView& model, bool 
         continue;  // a face the applet broke is skipped, never read out of range
       }
       const std::int64_t area2 = doubledArea(prepared[face.vertex[0]], prepared[face.vertex[1]], prepared[face.vertex[2]]);
+      areas[f] = area2;
       // The faces in no part have sign 0: shown either way.
       if (area2 == 0 || area2 * frontSign[part] < 0) continue;
-      shown[count++] = ShownFace{f, area2};
+      shown[count++] = f;
     }
     shownCount_ = count;
     return BackFaces::kBySign;
@@ -648,8 +656,9 @@ int I3DEngine::drawModel(const ModelView& model) {
   // kExamined: the examination's results for each face of a part.
   const std::uint16_t* partOfFace = backFaces == BackFaces::kExamined ? model.closedParts->partOfFace.data() : nullptr;
   const std::uint32_t noPart = backFaces == BackFaces::kExamined ? model.closedParts->partCount() : 0;
-  const ShownFace* shownFaces = shownFaces_.data();
+  const std::uint32_t* shownFaces = shownFaces_.data();
   const std::uint32_t shownCount = shownCount_;
+  const std::int64_t* areas = faceAreas_.data();
   // Plain pointers, so that the stores into the frame do not make the
   // compiler load them again for every face.
   const ExaminedFace* examinedFaces = examined_.data();
@@ -706,15 +715,14 @@ int I3DEngine::drawModel(const ModelView& model) {
       };
       if (bySign) {
         // The group's faces that show, from the first at or after its own.
-        const ShownFace* const shownEnd = shownFaces + shownCount;
-        const ShownFace* at = std::lower_bound(shownFaces, shownEnd, first,
-                                               [](const ShownFace& s, std::uint32_t f) { return s.face < f; });
-        for (; at != shownEnd && at->face < end; ++at) {
-          const ModelFace& face = faces[at->face];
+        const std::uint32_t* const shownEnd = shownFaces + shownCount;
+        for (const std::uint32_t* at = std::lower_bound(shownFaces, shownEnd, first); at != shownEnd && *at < end;
+             ++at) {
+          const ModelFace& face = faces[*at];
           const std::uint32_t vi[3] = {face.vertex[0], face.vertex[1], face.vertex[2]};
           const PreparedVertex* p[3] = {&prepared[vi[0]], &prepared[vi[1]], &prepared[vi[2]]};
           const Shading shading = (face.flags & MODEL_FACE_SMOOTH) ? Shading::kSmooth : Shading::kFlat;
-          const bool stored = clip_.storeInside(p, at->area, style, shading, frame_, [&](int k, ScreenVertex& out) {
+          const bool stored = clip_.storeInside(p, areas[*at], style, shading, frame_, [&](int k, ScreenVertex& out) {
             corner(face, vi, k, &out.u, &out.v, &out.r);
           });
           if (!stored) return false;

@@ -16,6 +16,7 @@
 #include "model_draw.h"
 #include "rasterizer.h"
 #include "render_state.h"
+#include "shown_faces.h"
 #include "submitted_lists.h"
 #include "texture.h"
 #include "transform.h"
@@ -125,7 +126,7 @@ class I3DEngine {
   // face), and its doubled signed area, or kCrossesPlane, so that the draw
   // does not work either out again.
   static constexpr std::int64_t kCrossesPlane = INT64_MIN;
-  std::vector<std::int8_t> partFrontSign_;
+  std::vector<std::int32_t> partFrontSign_;
   std::vector<std::int64_t> hiddenBelow_;
   // The two per-face results side by side, so the face loop reads one record.
   struct ExaminedFace {
@@ -133,14 +134,11 @@ class I3DEngine {
     std::int64_t area;
   };
   std::vector<ExaminedFace> examined_;
-  // kBySign: the faces that show, in face order, with their doubled area,
-  // so the face loop passes over none of the back faces.
-  struct ShownFace {
-    std::uint32_t face;
-    std::int64_t area;
-  };
-  std::vector<ShownFace> shownFaces_;
+  // kBySign: the faces that show, in face order, so the face loop passes
+  // over none of the back faces; and each face's doubled area.
+  std::vector<std::uint32_t> shownFaces_;
   std::uint32_t shownCount_ = 0;
+  std::vector<std::int64_t> faceAreas_;
   std::uint32_t stamp_ = 0;
 
   PFNFRAMECALLBACK callback_ = nullptr;

@@ -1,9 +1,11 @@
 // 32-bit words loaded into SIMD lanes by index: from a table (the span
-// kernels' texels) and from 16-byte records (the closed winding's points);
-// built once per Highway target, like the kernels. On AVX2 the indices
-// leave the vector in pairs and each word or record is a load of its own:
-// on this machine's Zen 3 that is faster than the gather instruction
-// (docs/engine.md has the figures). Every other target gathers.
+// kernels' texels), from 16-byte records (the closed winding's points), and
+// as pairs from records of any size (frame triangles' and prepared
+// vertices' screen positions, model faces' corners); built once per Highway
+// target, like the kernels. On AVX2 the indices leave the vector in pairs
+// and each word, pair or record is a load of its own: on this machine's
+// Zen 3 that is faster than the gather instruction (docs/engine.md has the
+// figures). Every other target gathers.
 
 // Per-target include guard, as Highway's own headers do it.
 #if defined(QUANDRIX_ENGINE_LANE_LOADS_INL_H_) == defined(HWY_TARGET_TOGGLE)
@@ -92,6 +94,62 @@ HWY_INLINE void LoadRecordsAt(D d, const std::int32_t* records, V index, V& x, V
   x = hwy::HWY_NAMESPACE::GatherIndex(d, records, words);
   y = hwy::HWY_NAMESPACE::GatherIndex(d, records + 1, words);
   z = hwy::HWY_NAMESPACE::GatherIndex(d, records + 2, words);
+#endif
+}
+
+#if HWY_TARGET == HWY_AVX2
+// Eight 8-byte pairs of words (each at its own address) as two vectors,
+// the first words and the second words: the pairs loaded two to a 16-byte
+// register and transposed.
+template <class At>
+HWY_INLINE void PairsOfEight(At at, __m256i& first, __m256i& second) {
+  auto two = [&at](int k) {
+    const __m128i low = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(at(k)));
+    return _mm_castps_si128(_mm_loadh_pi(_mm_castsi128_ps(low), reinterpret_cast<const __m64*>(at(k + 1))));
+  };
+  const __m256i a = _mm256_inserti128_si256(_mm256_castsi128_si256(two(0)), two(4), 1);  // pairs 0 1 | 4 5
+  const __m256i b = _mm256_inserti128_si256(_mm256_castsi128_si256(two(2)), two(6), 1);  // pairs 2 3 | 6 7
+  first = _mm256_castps_si256(_mm256_shuffle_ps(_mm256_castsi256_ps(a), _mm256_castsi256_ps(b), 0x88));
+  second = _mm256_castps_si256(_mm256_shuffle_ps(_mm256_castsi256_ps(a), _mm256_castsi256_ps(b), 0xDD));
+}
+#endif
+
+// The two 32-bit words at the start of each of Lanes(d) records `stride`
+// bytes apart from base, the first words in first and the second in second.
+// On AVX2 each pair is a load of its own; other targets gather.
+template <class D, class V = hwy::HWY_NAMESPACE::Vec<D>>
+HWY_INLINE void LoadPairsStrided(D d, const void* base, std::size_t stride, V& first, V& second) {
+  static_assert(sizeof(hwy::HWY_NAMESPACE::TFromD<D>) == 4);
+  const auto* bytes = static_cast<const std::uint8_t*>(base);
+#if HWY_TARGET == HWY_AVX2
+  (void)d;
+  PairsOfEight([bytes, stride](int k) { return bytes + static_cast<std::size_t>(k) * stride; }, first.raw,
+               second.raw);
+#else
+  namespace hn = hwy::HWY_NAMESPACE;
+  const hn::RebindToSigned<D> di;
+  using T = hn::TFromD<D>;
+  const auto offsets = hn::Mul(hn::Iota(di, 0), hn::Set(di, static_cast<std::int32_t>(stride)));
+  first = hn::GatherOffset(d, reinterpret_cast<const T*>(bytes), offsets);
+  second = hn::GatherOffset(d, reinterpret_cast<const T*>(bytes + 4), offsets);
+#endif
+}
+
+// The same for the records at index (in records of `stride` words) from
+// words: words[index * stride] in first, the next word in second.
+template <class D, class V = hwy::HWY_NAMESPACE::Vec<D>>
+HWY_INLINE void LoadPairsAt(D d, const std::int32_t* words, std::int32_t stride, V index, V& first, V& second) {
+  static_assert(sizeof(hwy::HWY_NAMESPACE::TFromD<D>) == 4 && hwy::IsSigned<hwy::HWY_NAMESPACE::TFromD<D>>());
+#if HWY_TARGET == HWY_AVX2
+  (void)d;
+  const LaneIndices indices = IndicesOf(index.raw);
+  PairsOfEight([words, stride, &indices](int k) { return words + std::size_t{indices[k]} * stride; }, first.raw,
+               second.raw);
+#else
+  namespace hn = hwy::HWY_NAMESPACE;
+  const V at = hn::Mul(index, hn::Set(d, stride));
+  first = hn::GatherIndex(d, words, at);
+  second = hn::GatherIndex(d, words + 1, at);
 #endif
 }
 

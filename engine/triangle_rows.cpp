@@ -11,6 +11,7 @@
 #define HWY_TARGET_INCLUDE "triangle_rows.cpp"
 #include "hwy/foreach_target.h"  // IWYU pragma: keep
 #include "hwy/highway.h"
+#include "lane_loads-inl.h"
 
 HWY_BEFORE_NAMESPACE();
 namespace engine {
@@ -60,27 +61,13 @@ bool FindTriangleRows(const FrameTriangle* triangles, std::uint32_t count, std::
   auto odd = [&](V c) { return hn::BitCast(d, hn::ShiftRight<32>(hn::BitCast(du64, c))); };
 
   static_assert(kY == kX + 1);
-  // A corner's x and y in the lanes' triangles (their words at `at`).
+  // A corner's x and y in the lanes' triangles (their words at `at`):
+  // whole vectors as pairs of words, the batch's last part gathered.
   auto loadCorner = [&](const std::int32_t* corner, V at, std::uint32_t i, std::uint32_t n, V& x, V& y) {
-#if HWY_TARGET == HWY_AVX2
-    if (i + 8 <= n) {
-      // Each triangle's pair is a load of its own, the pairs transposed in
-      // registers: on this machine faster than the gathers.
-      (void)at;
-      auto pair = [&](std::uint32_t k) { return corner + std::size_t{i + k} * kStride; };
-      auto two = [&](std::uint32_t k) {
-        const __m128i low = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(pair(k)));
-        return _mm_castps_si128(
-            _mm_loadh_pi(_mm_castsi128_ps(low), reinterpret_cast<const __m64*>(pair(k + 1))));
-      };
-      const __m256i a = _mm256_inserti128_si256(_mm256_castsi128_si256(two(0)), two(4), 1);  // x y x y per half
-      const __m256i b = _mm256_inserti128_si256(_mm256_castsi128_si256(two(2)), two(6), 1);
-      x = V{_mm256_castps_si256(_mm256_shuffle_ps(_mm256_castsi256_ps(a), _mm256_castsi256_ps(b), 0x88))};
-      y = V{_mm256_castps_si256(_mm256_shuffle_ps(_mm256_castsi256_ps(a), _mm256_castsi256_ps(b), 0xDD))};
+    if (i + lanes <= n) {
+      LoadPairsStrided(d, corner + std::size_t{i} * kStride, sizeof(FrameTriangle), x, y);
       return;
     }
-#endif
-    (void)i; (void)n;
     x = hn::GatherIndex(d, corner, at);
     y = hn::GatherIndex(d, corner + 1, at);
   };

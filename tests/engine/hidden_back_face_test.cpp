@@ -20,6 +20,7 @@
 #include "engine/i3d_model.h"
 #include "engine/model_file.h"
 #include "engine/i3d_util.h"
+#include "engine/span_kernels.h"
 #include "engine_test_host.h"
 #include "box_models.h"
 #include "test_bitmap.h"
@@ -79,8 +80,6 @@ TEST_P(HiddenBackFaceDemoTest, DrawnBothSidesTheyShowWhatCullingShows) {
   std::size_t differ = 0;
   for (std::int32_t angle : {0, 300, 1111, 1900, 2600, 3500}) {
     rig.turn(angle);
-    rig.renderFrame();
-    const Picture drawn = pictureOf(rig.i3d, rig.dest);
     I3D_SetCullingMode(rig.i3d, 1);
     engine->setRasterPath(RasterPath::kReference);
     rig.renderFrame();
@@ -91,10 +90,18 @@ TEST_P(HiddenBackFaceDemoTest, DrawnBothSidesTheyShowWhatCullingShows) {
     const Picture whole = pictureOf(rig.i3d, rig.dest);
     engine->setLeavesOutBackFaces(true);
     engine->setRasterPath(RasterPath::kFast);
-    EXPECT_EQ(differing(drawn, culled), 0u) << "angle " << angle;
-    EXPECT_EQ(drawn.triangles, culled.triangles) << "angle " << angle;
-    EXPECT_LT(drawn.triangles, whole.triangles) << "angle " << angle;
-    differ += differing(drawn, whole);
+    // The faces that show are listed by a SIMD kernel: on every target.
+    const int targets = engine::spanKernelTargetCount();
+    for (int target = 0; target < (targets > 0 ? targets : 1); ++target) {
+      SCOPED_TRACE(engine::useSpanKernelTarget(target));
+      rig.renderFrame();
+      const Picture drawn = pictureOf(rig.i3d, rig.dest);
+      EXPECT_EQ(differing(drawn, culled), 0u) << "angle " << angle;
+      EXPECT_EQ(drawn.triangles, culled.triangles) << "angle " << angle;
+      EXPECT_LT(drawn.triangles, whole.triangles) << "angle " << angle;
+      if (target == 0) differ += differing(drawn, whole);
+    }
+    engine::useSpanKernelTarget(-1);
   }
   // Drawn whole, a few pixels along the outlines are a back face's (the
   // ladybug turned 0: three of an antenna's, black where the lit side ties).
