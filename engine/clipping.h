@@ -215,11 +215,13 @@ template <typename Corner>
   // Stored turned to positive area. The corners by constant index in both
   // orders, so that they stay in registers rather than in arrays indexed at
   // run time.
+  // A prepared vertex's sx, sy, w lie as a screen vertex's x, y, w: one
+  // 16-byte copy.
+  static_assert(offsetof(PreparedVertex, sy) == offsetof(PreparedVertex, sx) + 4 &&
+                offsetof(PreparedVertex, w) == offsetof(PreparedVertex, sx) + 8 &&
+                offsetof(ScreenVertex, x) == 0 && offsetof(ScreenVertex, y) == 4 && offsetof(ScreenVertex, w) == 8);
   auto put = [&](ScreenVertex& out, auto k) {
-    const PreparedVertex& q = *p[k];
-    out.x = q.sx;
-    out.y = q.sy;
-    out.w = q.w;
+    std::memcpy(&out, &p[k]->sx, 16);
     corner(k, out);
   };
   put(t->v[0], std::integral_constant<int, 0>{});

@@ -4,6 +4,7 @@
 
 #if defined(QUANDRIX_SIMD_SPANS)
 
+#include <array>
 #include <cstddef>
 #include <cstring>
 
@@ -17,6 +18,22 @@ HWY_BEFORE_NAMESPACE();
 namespace engine {
 namespace HWY_NAMESPACE {
 namespace hn = hwy::HWY_NAMESPACE;
+
+#if HWY_TARGET == HWY_AVX2
+// Per mask of eight lanes, the numbers of its set lanes in order, four
+// bits each: the permutation that packs those lanes to the front.
+constexpr std::array<std::uint32_t, 256> kSetLanes = [] {
+  std::array<std::uint32_t, 256> table{};
+  for (std::uint32_t mask = 0; mask < 256; ++mask) {
+    std::uint32_t packed = 0, n = 0;
+    for (std::uint32_t lane = 0; lane < 8; ++lane) {
+      if ((mask >> lane) & 1) packed |= lane << (4 * n++);
+    }
+    table[mask] = packed;
+  }
+  return table;
+}();
+#endif
 
 #if HWY_TARGET == HWY_SCALAR
 // One lane holds no pair of 32-bit halves for the area's products.
@@ -107,13 +124,24 @@ ShownFaceRun ShownFaceRunOf(const ShownFaceInputs& in, std::uint32_t* shown, std
     const V sign = LoadLanesAt(d, in.frontSign, part);
     const M back = hn::Or(hn::And(negative, hn::Gt(sign, zero)), hn::AndNot(negative, hn::Lt(sign, zero)));
     const M shows = hn::AndNot(hn::Or(none, back), valid);
-    // Listed a set bit at a time (Highway's CompressStore builds its table
-    // on the stack at every call).
+    // Listed in order (Highway's CompressStore builds its table on the
+    // stack at every call). count <= f, so the whole vector stored at count
+    // stays within the step's own faces.
+#if HWY_TARGET == HWY_AVX2
+    const unsigned mask =
+        static_cast<unsigned>(_mm256_movemask_ps(_mm256_castsi256_ps(hn::VecFromMask(d, shows).raw)));
+    const __m256i order = _mm256_srlv_epi32(_mm256_set1_epi32(static_cast<int>(kSetLanes[mask])),
+                                            _mm256_setr_epi32(0, 4, 8, 12, 16, 20, 24, 28));
+    const __m256i numbers = _mm256_add_epi32(_mm256_set1_epi32(static_cast<int>(f)), hn::Iota(d, 0).raw);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(shown + count), _mm256_permutevar8x32_epi32(numbers, order));
+    count += static_cast<std::uint32_t>(__builtin_popcount(mask));
+#else
     std::uint8_t bits[8] = {};
     hn::StoreMaskBits(d, shows, bits);
     std::uint64_t mask;
     std::memcpy(&mask, bits, sizeof mask);
     for (; mask != 0; mask &= mask - 1) shown[count++] = f + static_cast<std::uint32_t>(__builtin_ctzll(mask));
+#endif
   }
   run.examined = f;
   run.shown = count;
