@@ -531,7 +531,8 @@ I3DEngine::BackFaces I3DEngine::examineClosedFaces(const ModelView& model, bool 
                  face.vertex[2] >= d.vertexCount) {
         continue;  // a face the applet broke is skipped, never read out of range
       }
-      const std::int64_t area2 = doubledArea(prepared[face.vertex[0]], prepared[face.vertex[1]], prepared[face.vertex[2]]);
+      const std::int64_t area2 =
+          doubledArea(prepared[face.vertex[0]], prepared[face.vertex[1]], prepared[face.vertex[2]]);
       areas[f] = area2;
       // The faces in no part have sign 0: shown either way.
       if (area2 == 0 || area2 * frontSign[part] < 0) continue;
