@@ -533,9 +533,6 @@ class FlatPerspectiveBatch {
 };
 #endif
 
-// Sets up s and rows; false when the triangle covers no pixel centre of the
-// scissor (many of a dense model's triangles: skipped before any set-up).
-// Marks the columns and rows it may draw in the depth buffer.
 // The planes' origin and corner differences; the doubled area.
 [[gnu::always_inline]] inline std::int64_t startSetup(const FrameTriangle& tri, Setup& s) {
   const ScreenVertex& p0 = tri.v[0];
@@ -547,6 +544,9 @@ class FlatPerspectiveBatch {
   return s.dx1 * s.dy2 - s.dx2 * s.dy1;
 }
 
+// Sets up s and rows; false when the triangle covers no pixel centre of the
+// scissor (many of a dense model's triangles: skipped before any set-up).
+// Marks the columns and rows it may draw in the depth buffer.
 [[gnu::always_inline]] inline bool findRows(const FrameTriangle& tri, const RenderTarget& target, Setup& s,
                                             TriangleRows& rows) {
   const ScreenVertex& p0 = tri.v[0];

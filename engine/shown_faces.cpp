@@ -13,6 +13,7 @@
 #include "hwy/foreach_target.h"  // IWYU pragma: keep
 #include "hwy/highway.h"
 #include "lane_loads-inl.h"
+#include "lane_math-inl.h"
 
 HWY_BEFORE_NAMESPACE();
 namespace engine {
@@ -44,7 +45,6 @@ ShownFaceRun ShownFaceRunOf(const ShownFaceInputs& in, std::uint32_t* shown, std
   const hn::RebindToUnsigned<decltype(d)> du;
   const hn::Rebind<std::uint16_t, decltype(du)> du16;
   const hn::Repartition<std::int64_t, decltype(d)> d64;
-  const hn::Repartition<std::uint64_t, decltype(d)> du64;
   using V = hn::Vec<decltype(d)>;
   using M = hn::Mask<decltype(d)>;
   const std::uint32_t lanes = static_cast<std::uint32_t>(hn::Lanes(d));
@@ -61,14 +61,6 @@ ShownFaceRun ShownFaceRunOf(const ShownFaceInputs& in, std::uint32_t* shown, std
   const V vertexCount = hn::Set(d, static_cast<std::int32_t>(in.vertexCount));
   const V zero = hn::Zero(d);
   const auto zero64 = hn::Zero(d64);
-  // The odd lanes moved to the even places, where MulEven reads them.
-  auto odd = [&](V c) { return hn::BitCast(d, hn::ShiftRight<32>(hn::BitCast(du64, c))); };
-  // A mask of 64-bit lanes for the even 32-bit lanes and one for the odd
-  // ones, as a mask of 32-bit lanes.
-  auto lanesOf = [&](auto evenMask, auto oddMask) {
-    return hn::MaskFromVec(hn::OddEven(hn::BitCast(d, hn::VecFromMask(d64, oddMask)),
-                                       hn::BitCast(d, hn::VecFromMask(d64, evenMask))));
-  };
   // The even faces' areas and the odd ones', in face order.
   auto storeAreas = [&](auto even, auto odd, std::int64_t* out) {
     const auto low = hn::InterleaveLower(d64, even, odd), high = hn::InterleaveUpper(d64, even, odd);
@@ -112,13 +104,12 @@ ShownFaceRun ShownFaceRunOf(const ShownFaceInputs& in, std::uint32_t* shown, std
     LoadPairsAt(d, screen, kVertexWords, hn::IfThenElseZero(valid, v0), x0, y0);
     LoadPairsAt(d, screen, kVertexWords, hn::IfThenElseZero(valid, v1), x1, y1);
     LoadPairsAt(d, screen, kVertexWords, hn::IfThenElseZero(valid, v2), x2, y2);
-    // doubledArea(), in 64 bits: the even faces' and the odd ones'.
-    const V dx1 = hn::Sub(x1, x0), dy1 = hn::Sub(y1, y0), dx2 = hn::Sub(x2, x0), dy2 = hn::Sub(y2, y0);
-    const auto evenArea = hn::Sub(hn::MulEven(dx1, dy2), hn::MulEven(dx2, dy1));
-    const auto oddArea = hn::Sub(hn::MulEven(odd(dx1), odd(dy2)), hn::MulEven(odd(dx2), odd(dy1)));
+    // The even faces' areas and the odd ones'.
+    hn::Vec<decltype(d64)> evenArea, oddArea;
+    DoubledAreas(d, x0, y0, x1, y1, x2, y2, evenArea, oddArea);
     storeAreas(evenArea, oddArea, areas + f);
-    const M none = lanesOf(hn::Eq(evenArea, zero64), hn::Eq(oddArea, zero64));
-    const M negative = lanesOf(hn::Lt(evenArea, zero64), hn::Lt(oddArea, zero64));
+    const M none = MaskOfHalves(d, hn::Eq(evenArea, zero64), hn::Eq(oddArea, zero64));
+    const M negative = MaskOfHalves(d, hn::Lt(evenArea, zero64), hn::Lt(oddArea, zero64));
     // A back face: its area's sign against its part's front faces' (the
     // faces in no part have sign 0).
     const V sign = LoadLanesAt(d, in.frontSign, part);

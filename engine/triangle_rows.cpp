@@ -12,6 +12,7 @@
 #include "hwy/foreach_target.h"  // IWYU pragma: keep
 #include "hwy/highway.h"
 #include "lane_loads-inl.h"
+#include "lane_math-inl.h"
 
 HWY_BEFORE_NAMESPACE();
 namespace engine {
@@ -30,7 +31,6 @@ bool FindTriangleRows(const FrameTriangle* triangles, std::uint32_t count, std::
   const hn::ScalableTag<std::int32_t> d;
   const hn::RebindToUnsigned<decltype(d)> du;
   const hn::Repartition<std::int64_t, decltype(d)> d64;
-  const hn::Repartition<std::uint64_t, decltype(d)> du64;
   using V = hn::Vec<decltype(d)>;
   using M = hn::Mask<decltype(d)>;
   const std::uint32_t lanes = static_cast<std::uint32_t>(hn::Lanes(d));
@@ -50,15 +50,12 @@ bool FindTriangleRows(const FrameTriangle* triangles, std::uint32_t count, std::
   const V x0s = hn::Set(d, sx0), y0s = hn::Set(d, sy0), x1s = hn::Set(d, sx1), y1s = hn::Set(d, sy1);
   const V round = hn::Set(d, kSubPixel - 1 - kSubPixel / 2);
   const V tall = hn::Set(d, 1 << 16);
-  const auto bias = hn::Set(du, 1u << 29), limit = hn::Set(du, 1u << 30);
-  auto small = [&](V c) { return hn::RebindMask(d, hn::Lt(hn::Add(hn::BitCast(du, c), bias), limit)); };
+  auto small = [&](V c) { return InRangeOfBits<29>(d, c); };
   // Rows (columns) whose centre lies at or below (right of) v: ceil((v - 1/2) / 1).
   auto firstCentre = [&](V v) { return hn::ShiftRight<kSubPixelBits>(hn::Add(v, round)); };
   // Corner a above corner b: by y, then x.
   auto above = [&](V ax, V ay, V bx, V by) { return hn::Or(hn::Lt(ay, by), hn::And(hn::Eq(ay, by), hn::Lt(ax, bx))); };
   auto bit = [&](M m, std::int32_t value) { return hn::IfThenElseZero(m, hn::Set(d, value)); };
-  // The odd lanes moved to the even places, where MulEven reads them.
-  auto odd = [&](V c) { return hn::BitCast(d, hn::ShiftRight<32>(hn::BitCast(du64, c))); };
 
   static_assert(kY == kX + 1);
   // A corner's x and y in the lanes' triangles (their words at `at`):
@@ -84,12 +81,11 @@ bool FindTriangleRows(const FrameTriangle* triangles, std::uint32_t count, std::
     const M inRange = hn::And(hn::And(hn::And(small(xa), small(ya)), hn::And(small(xb), small(yb))),
                               hn::And(small(xc), small(yc)));
 
-    // Positive area: (xb - xa)(yc - ya) > (xc - xa)(yb - ya), in 64 bits.
-    const V dx1 = hn::Sub(xb, xa), dy1 = hn::Sub(yb, ya), dx2 = hn::Sub(xc, xa), dy2 = hn::Sub(yc, ya);
-    const auto evenPositive = hn::Gt(hn::MulEven(dx1, dy2), hn::MulEven(dx2, dy1));
-    const auto oddPositive = hn::Gt(hn::MulEven(odd(dx1), odd(dy2)), hn::MulEven(odd(dx2), odd(dy1)));
-    const M positive = hn::MaskFromVec(hn::OddEven(hn::BitCast(d, hn::VecFromMask(d64, oddPositive)),
-                                                   hn::BitCast(d, hn::VecFromMask(d64, evenPositive))));
+    // Positive area, in 64 bits.
+    hn::Vec<decltype(d64)> evenArea, oddArea;
+    DoubledAreas(d, xa, ya, xb, yb, xc, yc, evenArea, oddArea);
+    const auto zero64 = hn::Zero(d64);
+    const M positive = MaskOfHalves(d, hn::Gt(evenArea, zero64), hn::Gt(oddArea, zero64));
 
     const V minX = hn::Min(hn::Min(xa, xb), xc), maxX = hn::Max(hn::Max(xa, xb), xc);
     const V minY = hn::Min(hn::Min(ya, yb), yc), maxY = hn::Max(hn::Max(ya, yb), yc);

@@ -15,6 +15,7 @@
 #include "hwy/foreach_target.h"  // IWYU pragma: keep
 #include "hwy/highway.h"
 #include "lane_loads-inl.h"
+#include "lane_math-inl.h"
 
 HWY_BEFORE_NAMESPACE();
 namespace engine {
@@ -31,7 +32,6 @@ std::uint32_t ShadeRun(const ShadeTables&, const std::uint32_t*, std::uint32_t, 
 std::uint32_t TransformPointRun(const Matrix& m, const Vector* in, std::uint32_t count, void* out,
                                 std::size_t stride) {
   const hn::ScalableTag<std::int32_t> d;
-  const hn::RebindToUnsigned<decltype(d)> du;
   const hn::Repartition<std::uint64_t, decltype(d)> du64;
   using V = hn::Vec<decltype(d)>;
   const std::uint32_t lanes = static_cast<std::uint32_t>(hn::Lanes(d));
@@ -45,15 +45,13 @@ std::uint32_t TransformPointRun(const Matrix& m, const Vector* in, std::uint32_t
     for (int c = 0; c < 3; ++c) mv[r][c] = hn::Set(d, m.m[r * 4 + c]);
     tv[r] = hn::Set(d, m.m[r * 4 + 3]);
   }
-  const auto bias = hn::Set(du, 1u << 29), limit = hn::Set(du, 1u << 30);
-  auto small = [&](V c) { return hn::Lt(hn::Add(hn::BitCast(du, c), bias), limit); };
-  // The odd lanes moved to the even places, where MulEven reads them.
-  auto odd = [&](V c) { return hn::BitCast(d, hn::ShiftRight<32>(hn::BitCast(du64, c))); };
+  auto small = [&](V c) { return InRangeOfBits<29>(d, c); };
+  auto odd = [&](V c) { return OddLanesToEven(d, c); };
   std::uint32_t i = 0;
   for (; i + lanes <= count; i += lanes) {
     V x, y, z;
     hn::LoadInterleaved3(d, src + 3 * std::size_t{i}, x, y, z);
-    if (!hn::AllTrue(du, hn::And(small(x), hn::And(small(y), small(z))))) {
+    if (!hn::AllTrue(d, hn::And(small(x), hn::And(small(y), small(z))))) {
       // A coordinate of 2^29 or more: the 128-bit sums, point by point.
       for (std::uint32_t k = i; k < i + lanes; ++k) {
         std::int32_t p[3];
@@ -99,8 +97,7 @@ std::uint32_t LightKeyRun(const LightKeyInputs& in, const VertexNormal* normals,
     half[r] = hn::Set(d, in.half[r]);
   }
   const V zero = hn::Zero(d), one = hn::Set(d, 16384), round = hn::Set(d, 8192);
-  const auto bias = hn::Set(du, 1u << 15), limit = hn::Set(du, 1u << 16);
-  auto odd = [&](V c) { return hn::BitCast(d, hn::ShiftRight<32>(hn::BitCast(du64, c))); };
+  auto odd = [&](V c) { return OddLanesToEven(d, c); };
   // One lane group of normals; false (nothing written) when a transformed
   // component reaches 2^15, where the dot products need 64 bits.
   auto group = [&](V nx, V ny, V nz, std::uint32_t* out) {
@@ -116,8 +113,8 @@ std::uint32_t LightKeyRun(const LightKeyInputs& in, const VertexNormal* normals,
       return hn::OddEven(high, low);
     };
     const V x = row(0), y = row(1), z = row(2);
-    auto small = [&](V c) { return hn::Lt(hn::Add(hn::BitCast(du, c), bias), limit); };
-    if (!hn::AllTrue(du, hn::And(small(x), hn::And(small(y), small(z))))) return false;
+    auto small = [&](V c) { return InRangeOfBits<15>(d, c); };
+    if (!hn::AllTrue(d, hn::And(small(x), hn::And(small(y), small(z))))) return false;
     // Components below 2^15 and directions at most 16384: each dot product's
     // sum stays below 3 x 2^29.
     auto clampedDot = [&](const V* dir) {
@@ -187,7 +184,7 @@ std::uint32_t ClosedWindingRun(const std::uint16_t* indices, std::uint32_t trian
   const std::uint32_t lanes = static_cast<std::uint32_t>(hn::Lanes(d));
   const std::uint32_t step = 2 * lanes;  // one vector of 16-bit indices per corner
   if (triangleCount < step) return 0;
-  auto odd = [&](V c) { return hn::BitCast(d, hn::ShiftRight<32>(hn::BitCast(du64, c))); };
+  auto odd = [&](V c) { return OddLanesToEven(d, c); };
   const V64 low21 = hn::Set(d64, (std::int64_t{1} << 21) - 1);
   // Coordinates within 2^19: x0 + x1 + x2 within 2^21, differences within
   // 2^20, the cross term c within 2^41. The product (x0 + x1 + x2) c is
