@@ -178,7 +178,6 @@ std::uint32_t ClosedWindingRun(const std::uint16_t* indices, std::uint32_t trian
   const hn::Repartition<std::int32_t, decltype(d16)> d;
   const hn::RebindToUnsigned<decltype(d)> du;
   const hn::Repartition<std::int64_t, decltype(d)> d64;
-  const hn::RebindToUnsigned<decltype(d64)> du64;
   using V = hn::Vec<decltype(d)>;
   using V64 = hn::Vec<decltype(d64)>;
   const std::uint32_t lanes = static_cast<std::uint32_t>(hn::Lanes(d));
