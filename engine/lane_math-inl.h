@@ -1,6 +1,7 @@
 // Integer helpers shared by the SIMD kernels on 32-bit lanes, built once per
 // Highway target like them: a range test, the odd lanes in MulEven's
-// places, and a triangle's doubled signed area in 64 bits.
+// places, a triangle's doubled signed area in 64 bits, and a mask of the
+// 32-bit lanes from masks of the 64-bit halves.
 
 // Per-target include guard, as Highway's own headers do it.
 #if defined(QUANDRIX_ENGINE_LANE_MATH_INL_H_) == defined(HWY_TARGET_TOGGLE)
